@@ -1,0 +1,302 @@
+#include "fmain.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "errorreport.h"
+#include "fieldexitwatcher.h"
+#include "generator.h"
+#include "numberconversion.h"
+#include "pagesurface.h"
+#include "polygonfigure.h"
+#include "printpreview.h"
+#include "radiogroup.h"
+#include "randomsource.h"
+#include "settingsrules.h"
+#include "shiftjis.h"
+#include "worksheetdocument.h"
+
+namespace zanomi {
+
+namespace {
+
+// The window is laid out in pixels at 96 dots per inch and grows with the screen's text size.
+constexpr double kDesignDpi = 96.0;
+constexpr int kClientWidth = 372;
+constexpr int kClientHeight = 319;
+constexpr int kQuestionLineBytes = 62;
+
+double screenScale()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : kDesignDpi;
+    return dpi > 0 ? dpi / kDesignDpi : 1.0;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    createControls();
+    plPrev1 = new PrintPreview(plSetPrinter1, this);
+    plPrev1->setObjectName(QStringLiteral("plPrev1"));
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    const double scale = screenScale();
+    const auto place = [scale](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(qRound(left * scale), qRound(top * scale), qRound(width * scale),
+                       qRound(height * scale));
+    };
+    const auto named = [](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    setWindowTitle(QStringLiteral("Zanomi"));
+    setFixedSize(qRound(kClientWidth * scale), qRound(kClientHeight * scale));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(qRound(11 * scale));
+    setFont(font);
+
+    // Widgets join the Tab chain in the order they are made, so the focusable controls are
+    // created in Tab order and the passive ones (labels, frames) around them.
+    Label1 = named(new QLabel(QStringLiteral("Zanomi Ver.1.00"), this), "Label1");
+    place(Label1, 16, 6, 324, 13);
+    Bevel1 = named(new QFrame(this), "Bevel1");
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(Bevel1, 8, 27, 354, 25);
+    Bevel2 = named(new QFrame(this), "Bevel2");
+    Bevel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(Bevel2, 8, 58, 355, 224);
+    Label3 = named(new QLabel(QStringLiteral("問題番号"), this), "Label3");
+    place(Label3, 17, 69, 48, 13);
+    Label2 = named(new QLabel(QStringLiteral("問題文"), this), "Label2");
+    place(Label2, 17, 96, 36, 13);
+    Label4 = named(new QLabel(QStringLiteral("最小値"), this), "Label4");
+    place(Label4, 254, 203, 36, 13);
+    Label5 = named(new QLabel(QStringLiteral("最大値"), this), "Label5");
+    place(Label5, 301, 203, 36, 13);
+
+    const QStringList noYes{QStringLiteral("なし"), QStringLiteral("あり")};
+
+    edtPrintNum = named(new QLineEdit(QStringLiteral("1"), this), "edtPrintNum");
+    place(edtPrintNum, 71, 69, 26, 21);
+    rgDate = named(new RadioGroup(QStringLiteral("月日の有無"), noYes, 2, this), "rgDate");
+    place(rgDate, 107, 68, 104, 34);
+    rgOpe = named(new RadioGroup(QStringLiteral("演算の種類"),
+                                 {QStringLiteral("足し算"), QStringLiteral("掛け算")}, 2, this),
+                  "rgOpe");
+    place(rgOpe, 224, 69, 129, 33);
+    edtQuestMes1 = named(new QLineEdit(this), "edtQuestMes1");
+    edtQuestMes1->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes1));
+    edtQuestMes1->setText(QStringLiteral("　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"));
+    place(edtQuestMes1, 17, 111, 336, 21);
+    edtQuestMes2 = named(new QLineEdit(this), "edtQuestMes2");
+    edtQuestMes2->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes2));
+    edtQuestMes2->setText(QStringLiteral("指定された数になるように入れなさい。(数は1～12のどれか)"));
+    place(edtQuestMes2, 17, 139, 336, 21);
+    rgPolygonKind = named(new RadioGroup(QStringLiteral("多角形の種類"),
+                                         {QStringLiteral("正三角形"), QStringLiteral("正方形"),
+                                          QStringLiteral("正五角形"), QStringLiteral("正六角形")},
+                                         1, this),
+                          "rgPolygonKind");
+    place(rgPolygonKind, 17, 166, 96, 112);
+    btnPreview = named(new QPushButton(QStringLiteral("プレビュー"), this), "btnPreview");
+    place(btnPreview, 184, 288, 86, 25);
+    BitBtn1 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                    QStringLiteral("閉じる(&C)"), this),
+                    "BitBtn1");
+    place(BitBtn1, 287, 288, 75, 25);
+    edtMin = named(new QLineEdit(QStringLiteral("1"), this), "edtMin");
+    place(edtMin, 258, 219, 30, 21);
+    edtMax = named(new QLineEdit(QStringLiteral("12"), this), "edtMax");
+    place(edtMax, 305, 219, 30, 21);
+    rgSerialType = named(new RadioGroup(QStringLiteral("数の配置の連続性"), noYes, 2, this),
+                         "rgSerialType");
+    rgSerialType->setItemIndex(1);
+    place(rgSerialType, 242, 166, 104, 34);
+    rgQuestType = named(new RadioGroup(QStringLiteral("数の種類"),
+                                       {QStringLiteral("連続した数"), QStringLiteral("任意の数"),
+                                        QStringLiteral("合計が０になる数")},
+                                       1, this),
+                        "rgQuestType");
+    place(rgQuestType, 120, 166, 116, 112);
+    rgHint = named(new RadioGroup(QStringLiteral("ヒントの有無"), noYes, 2, this), "rgHint");
+    place(rgHint, 242, 244, 104, 34);
+
+    for (QLineEdit *edit : {edtQuestMes1, edtQuestMes2})
+        edit->setCursorPosition(0);
+}
+
+void TForm1::connectHandlers()
+{
+    const auto reported = [this](void (TForm1::*handler)()) {
+        return [this, handler] { runReported([this, handler] { (this->*handler)(); }); };
+    };
+    connect(rgPolygonKind, &RadioGroup::selectionChanged, this, reported(&TForm1::rgPolygonKindClick));
+    connect(rgOpe, &RadioGroup::selectionChanged, this, reported(&TForm1::rgOpeClick));
+    connect(rgQuestType, &RadioGroup::selectionChanged, this, reported(&TForm1::rgQuestTypeClick));
+    connect(rgSerialType, &RadioGroup::selectionChanged, this, reported(&TForm1::rgSerialTypeClick));
+    connect(btnPreview, &QPushButton::clicked, this, reported(&TForm1::btnPreviewClick));
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+
+    m_exitWatcher = new FieldExitWatcher(this);
+    m_exitWatcher->watch(edtMin, [this] { return runReported([this] { edtMinExit(); }); });
+    m_exitWatcher->watch(edtMax, [this] { return runReported([this] { edtMaxExit(); }); });
+
+    plPrev1->OnPrint = [this](PrintPreview &sender, int page) { plPrev1Print(sender, page); };
+}
+
+void TForm1::FormCreate()
+{
+    programRandom().seedFromClock();
+    plSetPrinter1.SelectPaper(kPaperA4);
+    m_vertexCount = vertexCountOf(rgPolygonKind->itemIndex());
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    m_pageGeometry = measurePageGeometry(
+        [this](int code) { return plSetPrinter1.PrinterMetric(code); });
+}
+
+// The settings rules, shared by every event that repairs the range and recomposes the
+// question text. Conversions come first, so a bad text changes nothing.
+void TForm1::applySettingsRules()
+{
+    m_vertexCount = vertexCountOf(rgPolygonKind->itemIndex());
+    const RangeTexts repaired = repairRange({edtMin->text(), edtMax->text()}, m_vertexCount);
+    const int numberKind = rgQuestType->itemIndex();
+    const QString line1 = questionLine1(rgOpe->itemIndex(), rgPolygonKind->itemIndex(), numberKind);
+    const QString line2 = questionLine2(numberKind, repaired.minText, repaired.maxText);
+    if (edtMin->text() != repaired.minText)
+        edtMin->setText(repaired.minText);
+    if (edtMax->text() != repaired.maxText)
+        edtMax->setText(repaired.maxText);
+    edtQuestMes1->setText(line1);
+    edtQuestMes2->setText(line2);
+    edtQuestMes1->setCursorPosition(0);
+    edtQuestMes2->setCursorPosition(0);
+}
+
+void TForm1::rgPolygonKindClick()
+{
+    applySettingsRules();
+}
+
+void TForm1::rgOpeClick()
+{
+    applySettingsRules();
+}
+
+void TForm1::rgQuestTypeClick()
+{
+    // The placement goes back to "なし" first and stays so even if the range is refused.
+    rgSerialType->setItemIndex(allowedPlacement(rgQuestType->itemIndex(), rgSerialType->itemIndex()));
+    applySettingsRules();
+}
+
+void TForm1::rgSerialTypeClick()
+{
+    rgSerialType->setItemIndex(allowedPlacement(rgQuestType->itemIndex(), rgSerialType->itemIndex()));
+}
+
+void TForm1::edtMinExit()
+{
+    applySettingsRules();
+}
+
+void TForm1::edtMaxExit()
+{
+    applySettingsRules();
+}
+
+void TForm1::MakeData(int kind, int placement)
+{
+    m_vertexCount = vertexCountOf(kind);
+    GeneratorInput input;
+    input.vertexCount = m_vertexCount;
+    input.minValue = toInt32(edtMin->text());
+    input.maxValue = toInt32(edtMax->text());
+    input.kind = NumberKind(rgQuestType->itemIndex());
+    input.placement = Placement(placement);
+    generateProblemSet(m_problemSet, input, programRandom());
+}
+
+void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
+                             int vertexFontHeight, int penWidth, int puzzleIndex, int form)
+{
+    if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount)
+        return;
+    FigureRequest request;
+    request.polygonKind = kind;
+    request.centre = QPoint(x, y);
+    request.radius = radius;
+    request.vertexFontHeight = vertexFontHeight;
+    request.penWidth = penWidth;
+    request.form = form;
+    request.operation = rgOpe->itemIndex();
+    request.hint = rgHint->itemIndex();
+    PageSurface surface(preview.canvas());
+    drawPolygonFigure(surface, request, m_problemSet[puzzleIndex], m_vertexCount, programRandom());
+}
+
+void TForm1::btnPreviewClick()
+{
+    QuestionNumber = toInt32(edtPrintNum->text());
+
+    const HeaderAnchors anchors{m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop,
+                                m_pageGeometry.PrintWidth};
+    HeaderContent content;
+    content.line1 = edtQuestMes1->text();
+    content.line2 = edtQuestMes2->text();
+    content.showDateLine = rgDate->itemIndex() == 1;
+
+    WorksheetSteps steps;
+    steps.generate = [this] { MakeData(rgPolygonKind->itemIndex(), rgSerialType->itemIndex()); };
+    steps.drawFigure = [this](PageSurface &, int slot, int form) {
+        const QPoint centre = kFigureSlots[slot];
+        DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), centre.x(), centre.y(),
+                        kFigureRadius, kVertexFontHeight, kFigurePenWidth, slot, form);
+    };
+    recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
+    plPrev1->Preview();
+}
+
+void TForm1::plPrev1Print(PrintPreview &, int)
+{
+    QuestionNumber = std::int32_t(std::uint32_t(QuestionNumber) + 1u);
+    edtPrintNum->setText(QString::number(QuestionNumber));
+}
+
+} // namespace zanomi

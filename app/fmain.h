@@ -1,0 +1,98 @@
+#pragma once
+// The settings window, the program's only window of its own.
+//
+// Every setting lives in its control and is read from there when it is needed; nothing is
+// copied or kept between runs. The handlers are thin: they read the controls, hand plain
+// values to the settings rules, the generator and the worksheet document, and write back
+// what those return. Any error a handler throws is reported at the toolkit boundary and
+// the event is abandoned.
+
+#include <cstdint>
+
+#include <QWidget>
+
+#include "pagegeometry.h"
+#include "printersettings.h"
+#include "problemset.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zanomi {
+
+class FieldExitWatcher;
+class PrintPreview;
+class RadioGroup;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as the teacher's settings are named throughout the program.
+    QLabel *Label1;
+    QFrame *Bevel1;
+    QFrame *Bevel2;
+    QLabel *Label3;
+    QLineEdit *edtPrintNum;
+    RadioGroup *rgDate;
+    RadioGroup *rgOpe;
+    QLabel *Label2;
+    QLineEdit *edtQuestMes1;
+    QLineEdit *edtQuestMes2;
+    RadioGroup *rgPolygonKind;
+    RadioGroup *rgQuestType;
+    RadioGroup *rgSerialType;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLineEdit *edtMin;
+    QLineEdit *edtMax;
+    RadioGroup *rgHint;
+    QPushButton *btnPreview;
+    QPushButton *BitBtn1;
+    PrinterSettings plSetPrinter1;
+    PrintPreview *plPrev1;
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void rgPolygonKindClick();
+    void rgOpeClick();
+    void rgQuestTypeClick();
+    void rgSerialTypeClick();
+    void edtMinExit();
+    void edtMaxExit();
+    void btnPreviewClick();
+    void plPrev1Print(PrintPreview &sender, int page);
+
+    // Workers.
+    void MakeData(int kind, int placement);
+    void DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
+                         int vertexFontHeight, int penWidth, int puzzleIndex, int form);
+
+    const PageGeometry &pageGeometry() const { return m_pageGeometry; }
+    std::int32_t questionNumber() const { return QuestionNumber; }
+    int vertexCount() const { return m_vertexCount; }
+    const ProblemSet &problemSet() const { return m_problemSet; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void applySettingsRules();
+
+    PageGeometry m_pageGeometry;
+    std::int32_t QuestionNumber = 0;
+    int m_vertexCount = 3;
+    ProblemSet m_problemSet{};
+    FieldExitWatcher *m_exitWatcher = nullptr;
+};
+
+} // namespace zanomi

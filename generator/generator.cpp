@@ -1,0 +1,314 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace zanomi {
+
+namespace {
+
+// A puzzle's numbers while it is being made. 64 bits hold every range size and every sum of
+// drawn numbers; the checks up front make sure the results fit back into 32 bits.
+using Values = std::array<std::int64_t, kMaxVertexCount>;
+
+constexpr int kMinVertexCount = 3;
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// U(n) as a signed number; every bound handed in is at least 1 (see the reasoning at each
+// call).
+std::int64_t draw(RandomSource &random, std::int64_t n)
+{
+    Q_ASSERT(n >= 1);
+    return static_cast<std::int64_t>(random.draw(static_cast<std::uint64_t>(n)));
+}
+
+std::int64_t rangeSize(const GeneratorInput &input)
+{
+    return std::int64_t{input.maxValue} - input.minValue + 1;
+}
+
+std::int64_t nonZeroCandidates(const GeneratorInput &input)
+{
+    const bool holdsZero = input.minValue <= 0 && input.maxValue >= 0;
+    return rangeSize(input) - (holdsZero ? 1 : 0);
+}
+
+std::int64_t consecutiveStarts(const GeneratorInput &input)
+{
+    return rangeSize(input) - input.vertexCount + 1;
+}
+
+// The most negative total-zero number is the negated sum of the vertexCount-1 largest
+// drawn numbers, max + (max-1) + ... ; this is the largest maximum for which that sum still
+// fits in 32 bits, and so the refusal never touches a range that would have worked.
+std::int64_t largestTotalZeroMaximum(int vertexCount)
+{
+    const std::int64_t addends = vertexCount - 1;
+    const std::int64_t stepsBelowMax = addends * (addends - 1) / 2;
+    return (kInt32Max + stepsBelowMax) / addends;
+}
+
+void shuffle(Values &values, int vertexCount, RandomSource &random)
+{
+    // The partner is drawn from all vertices every time, not only from those not yet
+    // visited: the worksheets are meant to come out of exactly this shuffle, uneven odds
+    // included.
+    for (int p = 0; p < vertexCount; ++p)
+        std::swap(values[p], values[draw(random, vertexCount)]);
+}
+
+// There are at least six starts (checked up front) and at most five earlier puzzles, so
+// each draw hits a free start with probability at least 1/6 and the loop ends after six
+// draws on average.
+Values consecutiveRun(const ProblemSet &set, int puzzle, const GeneratorInput &input,
+                      RandomSource &random)
+{
+    const auto takenByEarlierPuzzle = [&](std::int64_t start) {
+        return std::any_of(set.begin(), set.begin() + puzzle, [start](const Puzzle &earlier) {
+            return earlier.vertices[0].value == start;
+        });
+    };
+
+    std::int64_t start = 0;
+    do {
+        start = input.minValue + draw(random, consecutiveStarts(input));
+    } while (takenByEarlierPuzzle(start));
+
+    Values values{};
+    for (int j = 0; j < input.vertexCount; ++j)
+        values[j] = start + j;
+    if (input.placement == Placement::Shuffled)
+        shuffle(values, input.vertexCount, random);
+    return values;
+}
+
+// At least vertexCount non-zero numbers lie in the range (checked up front), so while a
+// vertex is still empty at least one acceptable number remains among the range's
+// rangeSize <= candidates + 1 numbers: each draw succeeds with probability at least
+// 1 / (vertexCount + 1), and the loop ends.
+Values distinctDraw(const GeneratorInput &input, RandomSource &random)
+{
+    Values values{};
+    for (int j = 0; j < input.vertexCount; ++j) {
+        const auto usedBefore = [&](std::int64_t candidate) {
+            return std::find(values.begin(), values.begin() + j, candidate) != values.begin() + j;
+        };
+        std::int64_t candidate = 0;
+        do {
+            candidate = input.minValue + draw(random, rangeSize(input));
+        } while (candidate == 0 || usedBefore(candidate));
+        values[j] = candidate;
+    }
+    return values;
+}
+
+// The drawn numbers are different and positive (min >= 0, 0 is never drawn), so the largest
+// of n of them is at least n and any sum of two is at least 3. That keeps every bound below
+// at 1 or more and every derived number negative, never 0.
+void applyTotalZeroVariant(Values &x, int vertexCount, RandomSource &random)
+{
+    const auto largestOfFirst = [&x](int count) {
+        return *std::max_element(x.begin(), x.begin() + count);
+    };
+
+    switch (vertexCount) {
+    case 3:
+        if (draw(random, 2) == 0) {
+            x[2] = -(x[0] + x[1]);
+        } else {
+            const std::int64_t m = largestOfFirst(3);
+            const std::int64_t o = 1 + draw(random, m - 1);
+            x[0] = m;
+            x[1] = -o;
+            x[2] = -(m - o);
+        }
+        break;
+    case 4:
+        switch (draw(random, 3)) {
+        case 0:
+            x[3] = -(x[0] + x[1] + x[2]);
+            break;
+        case 1: {
+            const std::int64_t s = x[0] + x[1];
+            const std::int64_t o = 1 + draw(random, s - 1);
+            x[2] = -o;
+            x[3] = -(s - o);
+            break;
+        }
+        default: {
+            const std::int64_t m = largestOfFirst(4);
+            const std::int64_t a = 1 + draw(random, m / 2);
+            const std::int64_t b = 1 + draw(random, m - a - 1);
+            x[0] = m;
+            x[1] = -a;
+            x[2] = -b;
+            x[3] = -(m - a - b);
+            break;
+        }
+        }
+        break;
+    case 5:
+        switch (draw(random, 3)) {
+        case 0:
+            x[4] = -(x[0] + x[1] + x[2] + x[3]);
+            break;
+        case 1: {
+            const std::int64_t s = x[0] + x[1] + x[2];
+            const std::int64_t o = 1 + draw(random, s - 1);
+            x[3] = -o;
+            x[4] = -(s - o);
+            break;
+        }
+        default: {
+            const std::int64_t p = x[0] + x[1];
+            const std::int64_t a = 1 + draw(random, p / 2);
+            const std::int64_t b = 1 + draw(random, (p - a) / 2);
+            x[2] = -a;
+            x[3] = -b;
+            x[4] = -(p - a - b);
+            break;
+        }
+        }
+        break;
+    case 6:
+        switch (draw(random, 3)) {
+        case 0:
+            x[5] = -(x[0] + x[1] + x[2] + x[3] + x[4]);
+            break;
+        case 1: {
+            // The two negatives are kept apart. Pairing the other way cannot tie as well:
+            // both ties together would need x[1] == x[3], and drawn numbers differ.
+            const std::int64_t first = x[0] + x[1];
+            const std::int64_t second = x[3] + x[4];
+            if (first != second) {
+                x[2] = -first;
+                x[5] = -second;
+            } else {
+                x[2] = -(x[0] + x[3]);
+                x[5] = -(x[1] + x[4]);
+            }
+            break;
+        }
+        default: {
+            detail::carryLargestToFront(std::span(x.data(), 6));
+            const std::int64_t p = x[0] + x[1] + x[2];
+            const std::int64_t a = 1 + draw(random, p / 2);
+            const std::int64_t b = 1 + draw(random, (p - a) / 2);
+            x[3] = -a;
+            x[4] = -b;
+            x[5] = -(p - a - b);
+            break;
+        }
+        }
+        break;
+    default:
+        Q_ASSERT(false);
+    }
+}
+
+Values totalZeroPuzzle(const GeneratorInput &input, RandomSource &random)
+{
+    Values values = distinctDraw(input, random);
+    applyTotalZeroVariant(values, input.vertexCount, random);
+    shuffle(values, input.vertexCount, random);
+    return values;
+}
+
+} // namespace
+
+GenerationError::GenerationError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString generationProblem(const GeneratorInput &input)
+{
+    const int n = input.vertexCount;
+    if (n < kMinVertexCount || n > kMaxVertexCount) {
+        return QStringLiteral("多角形の頂点の数が%1になっていて、問題を作れません。"
+                              "多角形の種類は正三角形・正方形・正五角形・正六角形から選んでください")
+            .arg(n);
+    }
+    if (input.kind != NumberKind::Consecutive && input.kind != NumberKind::Arbitrary
+        && input.kind != NumberKind::TotalZero) {
+        return QStringLiteral("数の種類が正しくありません。"
+                              "数の種類は「連続した数」「任意の数」「合計が０になる数」から選んでください");
+    }
+    if (input.minValue > input.maxValue) {
+        return QStringLiteral("最小値が最大値より大きいため、問題を作れません。"
+                              "最小値を最大値以下にしてください");
+    }
+    if (input.kind == NumberKind::TotalZero && input.minValue < 0) {
+        return QStringLiteral("合計が０になる数では、最小値に負の数は使えません。"
+                              "最小値を0以上にしてください");
+    }
+    if (input.kind == NumberKind::Consecutive) {
+        // Six puzzles need six different first vertices.
+        if (consecutiveStarts(input) < kPuzzleCount) {
+            return QStringLiteral("最小値と最大値の差が小さすぎて、問題を作れません。"
+                                  "連続した%1つの数で%2問を作るには、最大値を最小値より%3以上大きくしてください")
+                .arg(n)
+                .arg(kPuzzleCount)
+                .arg(n + kPuzzleCount - 2);
+        }
+    } else if (nonZeroCandidates(input) < n) {
+        return QStringLiteral("最小値と最大値の差が小さすぎて、問題を作れません。"
+                              "最小値から最大値までに、0以外の数が%1つ以上必要です。"
+                              "最大値を大きくするか、最小値を小さくしてください")
+            .arg(n);
+    }
+    if (input.kind == NumberKind::TotalZero && input.maxValue > largestTotalZeroMaximum(n)) {
+        return QStringLiteral("最大値が大きすぎて、合計が０になる数を作れません。"
+                              "最大値を%1以下にしてください")
+            .arg(largestTotalZeroMaximum(n));
+    }
+    return {};
+}
+
+void generateProblemSet(ProblemSet &set, const GeneratorInput &input, RandomSource &random)
+{
+    if (const QString problem = generationProblem(input); !problem.isEmpty())
+        throw GenerationError(problem);
+
+    for (int k = 0; k < kPuzzleCount; ++k) {
+        Values values{};
+        switch (input.kind) {
+        case NumberKind::Consecutive:
+            values = consecutiveRun(set, k, input, random);
+            break;
+        case NumberKind::Arbitrary:
+            values = distinctDraw(input, random);
+            break;
+        case NumberKind::TotalZero:
+            values = totalZeroPuzzle(input, random);
+            break;
+        }
+        Puzzle &puzzle = set[k];
+        for (int j = 0; j < input.vertexCount; ++j) {
+            Q_ASSERT(values[j] >= std::numeric_limits<std::int32_t>::min() && values[j] <= kInt32Max);
+            const auto value = static_cast<std::int32_t>(values[j]);
+            puzzle.vertices[j].value = value;
+            puzzle.vertices[j].text = QString::number(value);
+        }
+    }
+}
+
+namespace detail {
+
+void carryLargestToFront(std::span<std::int64_t> values)
+{
+    if (values.empty())
+        return;
+    std::int64_t carried = values[0];
+    for (std::size_t k = 1; k < values.size(); ++k) {
+        if (carried < values[k])
+            std::swap(carried, values[k]);
+    }
+    values[0] = carried;
+}
+
+} // namespace detail
+
+} // namespace zanomi

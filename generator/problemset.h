@@ -1,0 +1,41 @@
+#pragma once
+// The six puzzles of one worksheet.
+//
+// Puzzle k is drawn in figure slot k on both the question and the answer page. Each puzzle
+// has room for six vertices in the figure's drawing order; a generation fills vertices
+// 0 .. vertexCount-1 and leaves the rest as an earlier generation left them (nobody reads
+// them). Each vertex keeps its value and the decimal text printed in its circle.
+
+#include <array>
+#include <cstdint>
+
+#include <QString>
+
+namespace zanomi {
+
+inline constexpr int kPuzzleCount = 6;
+inline constexpr int kMaxVertexCount = 6;
+
+struct Vertex
+{
+    std::int32_t value = 0;
+    QString text;
+};
+
+struct Puzzle
+{
+    std::array<Vertex, kMaxVertexCount> vertices;
+};
+
+using ProblemSet = std::array<Puzzle, kPuzzleCount>;
+
+// Item indexes of the "kind of numbers" choice.
+enum class NumberKind { Consecutive = 0, Arbitrary = 1, TotalZero = 2 };
+
+// Item indexes of the "consecutive placement" choice.
+enum class Placement { Shuffled = 0, InOrder = 1 };
+
+// Vertices of a polygon kind (0 triangle .. 3 hexagon).
+constexpr int vertexCountOf(int polygonKind) { return polygonKind + 3; }
+
+} // namespace zanomi

@@ -1,0 +1,129 @@
+#include "printersettings.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace zanomi {
+
+namespace {
+
+constexpr int kStoredResolution = 600;
+
+// The printer's real printable area: the sheet less the margins the device cannot reach.
+// The printer itself is set to full-page mode, which would report the whole sheet.
+QPageLayout printableLayout(const QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMargins(layout.minimumMargins());
+    return layout;
+}
+
+QPageSize pageSizeForCode(int paperCode)
+{
+    switch (paperCode) {
+    case 8: return QPageSize(QPageSize::A3);
+    case kPaperA4: return QPageSize(QPageSize::A4);
+    case 11: return QPageSize(QPageSize::A5);
+    case 12: return QPageSize(QPageSize::B4);
+    case 13: return QPageSize(QPageSize::B5);
+    case 1: return QPageSize(QPageSize::Letter);
+    default: return QPageSize();
+    }
+}
+
+QPrinterInfo choosePrinter(const QString &presetName)
+{
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
+        const QString name = info.printerName();
+        if (!name.isEmpty() && presetName.contains(name, Qt::CaseInsensitive))
+            return info;
+    }
+    return QPrinterInfo::defaultPrinter();
+}
+
+} // namespace
+
+PrinterSettings::PrinterSettings()
+{
+    selectPrinter();
+}
+
+PrinterSettings::~PrinterSettings() = default;
+
+void PrinterSettings::selectPrinter(const QString &presetName)
+{
+    m_printer.reset();
+    const QPrinterInfo info = choosePrinter(presetName);
+    if (info.isNull())
+        return;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // The stored settings: portrait, A4, 600 dpi, one copy. Pages are laid out from the
+    // sheet's corner, so the printer must not shift them by its margins.
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setResolution(kStoredResolution);
+    printer->setCopyCount(1);
+    printer->setFullPage(true);
+    m_printer = std::move(printer);
+}
+
+bool PrinterSettings::hasPrinter() const
+{
+    return m_printer != nullptr;
+}
+
+QString PrinterSettings::printerName() const
+{
+    return m_printer ? m_printer->printerName() : QString();
+}
+
+bool PrinterSettings::SelectPaper(int paperCode)
+{
+    if (!m_printer)
+        return false;
+    const QPageSize wanted = pageSizeForCode(paperCode);
+    if (!wanted.isValid())
+        return false;
+    m_printer->setPageSize(wanted);
+    return m_printer->pageLayout().pageSize().isEquivalentTo(wanted);
+}
+
+int PrinterSettings::PrinterMetric(int code) const
+{
+    if (!m_printer)
+        return 0;
+    const QPageLayout layout = printableLayout(*m_printer);
+    const QRect paper = layout.fullRectPixels(m_printer->resolution());
+    const QRect printable = layout.paintRectPixels(m_printer->resolution());
+    switch (code) {
+    case kLogPixelsX: return m_printer->resolution();
+    case kLogPixelsY: return m_printer->resolution();
+    case kPhysicalWidth: return paper.width();
+    case kPhysicalHeight: return paper.height();
+    case kHorzRes: return printable.width();
+    case kVertRes: return printable.height();
+    case kPhysicalOffsetY: return printable.top();
+    case kPhysicalOffsetX: return printable.left();
+    default: return 0;
+    }
+}
+
+QRect PrinterSettings::printableArea() const
+{
+    if (!m_printer)
+        return {};
+    const QRectF mm = printableLayout(*m_printer).paintRect(QPageLayout::Millimeter);
+    return QRect(QPoint(int(mm.left() * 10), int(mm.top() * 10)),
+                 QPoint(int(mm.right() * 10) - 1, int(mm.bottom() * 10) - 1));
+}
+
+QPrinter &PrinterSettings::printer()
+{
+    Q_ASSERT(m_printer);
+    return *m_printer;
+}
+
+} // namespace zanomi

@@ -1,0 +1,70 @@
+#pragma once
+// The program's current printer.
+//
+// At load the component picks its printer: the first installed printer, in the printer
+// system's order, whose name occurs within the preset name (ignoring case), else the
+// system's default printer. It gives that printer the program's stored settings (portrait,
+// A4, 600 dots per inch, one copy) and answers device metrics for it. With no printer
+// installed every metric reads 0 and nothing can be printed, but everything else works.
+//
+// The preview prints on exactly this printer, so the metrics describe the paper the
+// worksheet comes out on.
+
+#include <memory>
+
+#include <QRect>
+#include <QString>
+
+class QPrinter;
+
+namespace zanomi {
+
+// Device metric codes answered by PrinterMetric.
+enum PrinterMetricCode {
+    kLogPixelsX = 1,
+    kLogPixelsY = 2,
+    kPhysicalWidth = 3,
+    kPhysicalHeight = 4,
+    kHorzRes = 5,
+    kVertRes = 6,
+    kPhysicalOffsetY = 7,
+    kPhysicalOffsetX = 9,
+};
+
+// Paper code of A4 in the printer system's numbering.
+inline constexpr int kPaperA4 = 9;
+
+class PrinterSettings
+{
+public:
+    static QString presetPrinterName() { return QStringLiteral("FinePrint"); }
+
+    PrinterSettings();
+    ~PrinterSettings();
+    PrinterSettings(const PrinterSettings &) = delete;
+    PrinterSettings &operator=(const PrinterSettings &) = delete;
+
+    // Chooses the printer as at load; called by the constructor, and again by tests.
+    void selectPrinter(const QString &presetName = presetPrinterName());
+
+    bool hasPrinter() const;
+    QString printerName() const;
+
+    // Asks for a paper by the printer system's code; true when the printer reports that
+    // paper afterwards. A printer that cannot take it keeps its paper.
+    bool SelectPaper(int paperCode);
+
+    // One device metric of the current printer (codes above); 0 without a printer.
+    int PrinterMetric(int code) const;
+
+    // The printable area in tenths of a millimetre from the sheet's corner.
+    QRect printableArea() const;
+
+    // The configured printer; valid only while hasPrinter().
+    QPrinter &printer();
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace zanomi

@@ -1,0 +1,76 @@
+#pragma once
+// Getting recorded pages onto paper.
+//
+// The chosen pages are drawn once into a PDF in memory (A4, 600 dpi, fonts embedded) and
+// that one document is handed to the printer system as one job through libcups. The job is
+// either taken whole or not at all, so the caller learns exactly which pages reached the
+// spooler: all of them once submitPdf() returns, none when it throws. Nothing is written to
+// disk on the way, so nothing is left behind when printing fails.
+//
+// Qt's own CUPS engine is not used for printing because it never tells whether the printer
+// system accepted the job; the worksheet number must only count pages that really went out.
+//
+// The print dialog may leave two choices on the printer that CUPS would otherwise apply on
+// its side, "page-ranges" and "page-set"; they are resolved here into the list of pages to
+// draw and taken out of the job's options, so the count and the paper always agree.
+
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+class QPrinter;
+
+namespace zanomi {
+
+class RecordedPage;
+
+enum class PageSet { All, Odd, Even };
+
+// Which pages the user asked for, as left by the print dialog.
+struct PageChoice
+{
+    bool allPages = true;
+    int fromPage = 0;           // 1-based; only when !allPages
+    int toPage = 0;
+    QString cupsPageRanges;     // "1-3,5" typed into the dialog's "Pages" field; empty = all
+    PageSet pageSet = PageSet::All;
+    bool lastPageFirst = false;
+
+    bool operator==(const PageChoice &) const = default;
+};
+
+// The 1-based page numbers to print, in print order. A range is limited to 1..pageCount;
+// an unreadable page-ranges text selects nothing.
+[[nodiscard]] std::vector<int> choosePages(const PageChoice &choice, int pageCount);
+
+// Reads the page choice the print dialog left on the printer.
+[[nodiscard]] PageChoice pageChoiceFrom(QPrinter &printer);
+
+// Where and how a job goes: a CUPS queue (with an optional "/instance") and the options
+// the dialog chose, without those that select pages.
+struct SpoolRequest
+{
+    QString destination;
+    QString title;
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+};
+
+[[nodiscard]] SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title);
+
+// The pages as one PDF document: A4 portrait, 600 dpi, drawn from the sheet's corner, with
+// the title in the document information. Throws UserError when the PDF cannot be made.
+[[nodiscard]] QByteArray renderPdf(const std::vector<const RecordedPage *> &pages,
+                                   const QString &title);
+
+// Hands a PDF to the printer system as one job and returns the job id once CUPS has taken
+// the whole document. Throws UserError, worded for the user and with the printer system's
+// own reason, when the job was not taken; no partial job is left in the queue then.
+int submitPdf(const SpoolRequest &request, const QByteArray &pdf);
+
+// Writes a PDF to a file, replacing it only once the whole document is written.
+// Throws UserError when the file cannot be written.
+void savePdf(const QString &fileName, const QByteArray &pdf);
+
+} // namespace zanomi

@@ -1,0 +1,45 @@
+#pragma once
+// Lengths of texts in their Shift-JIS form (code page 932).
+//
+// The question lines may be typed up to a number of bytes of code page 932, where ASCII and
+// half-width katakana take one byte and every other character two. Counting follows that rule
+// directly instead of encoding the text: the counts are the same for every character the code
+// page holds, and a character it cannot hold (an emoji, "¥", a lone surrogate) is counted as
+// two bytes, like a full-width character, so the count never depends on how a converter would
+// substitute or drop it.
+
+#include <QString>
+#include <QStringView>
+#include <QValidator>
+
+class QLineEdit;
+
+namespace zanomi {
+
+[[nodiscard]] qsizetype shiftJisByteCount(QStringView text);
+
+// Refuses typing, pasting or input-method commits that would take the edit's text past a byte
+// limit, while texts that the program sets with setText() stay whole however long they are.
+// The teacher can still delete from such a text; it only may not grow until it fits again.
+//
+// A plain validator cannot tell a program's setText() from typing, and once it has refused a
+// set text QLineEdit stops undoing refused changes. So this validator belongs to one edit: it
+// follows the edit's text and its modified flag, which setText() clears and typing sets.
+class ShiftJisLengthValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    // Installs itself as the edit's validator; the edit owns it.
+    ShiftJisLengthValidator(int byteLimit, QLineEdit *edit);
+
+    State validate(QString &input, int &pos) const override;
+    int byteLimit() const { return m_byteLimit; }
+
+private:
+    QLineEdit *m_edit;
+    int m_byteLimit;
+    QString m_currentText;
+};
+
+} // namespace zanomi

@@ -1,0 +1,70 @@
+#include "pagesurface.h"
+
+#include <QRect>
+
+namespace zanomi {
+
+namespace {
+
+// The first and last whole characters: a surrogate pair is one character.
+QStringView firstCharacter(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const int length = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
+    return QStringView(text).left(length);
+}
+
+QStringView lastCharacter(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return {};
+    const int length = n > 1 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate() ? 2 : 1;
+    return QStringView(text).right(length);
+}
+
+} // namespace
+
+void PageSurface::setFontPlain()
+{
+    CanvasFont &font = m_canvas.font;
+    font.bold = font.italic = font.underline = font.strikeOut = false;
+}
+
+void PageSurface::CircleAt(int x, int y, int diameter)
+{
+    const int r = radiusOf(diameter);
+    m_canvas.ellipse(QRect(x - r, y - r, 2 * r, 2 * r));
+}
+
+TextExtent PageSurface::extentOf(const QString &text) const
+{
+    TextExtent extent;
+    extent.width = m_canvas.measure(text).width;
+    extent.cellHeight = m_canvas.measure(QStringLiteral("Hg")).cellHeight;
+    if (!text.isEmpty()) {
+        extent.leadingOverhang = overhangOf(m_canvas.bearings(firstCharacter(text)).left);
+        extent.trailingOverhang = overhangOf(m_canvas.bearings(lastCharacter(text)).right);
+    }
+    return extent;
+}
+
+void PageSurface::textAt(TextAnchor where, int x, int y, const QString &text)
+{
+    // Anchored texts never get a background box.
+    m_canvas.brush.isClear = true;
+    const QPoint topLeft = placeText(QPoint(x, y), where, extentOf(text));
+    m_canvas.textOut(topLeft.x(), topLeft.y(), text);
+}
+
+void PageSurface::TextAtTopLeft(int x, int y, const QString &text) { textAt(TextAnchor::TopLeft, x, y, text); }
+void PageSurface::TextAtMiddleLeft(int x, int y, const QString &text) { textAt(TextAnchor::MiddleLeft, x, y, text); }
+void PageSurface::TextAtBottomLeft(int x, int y, const QString &text) { textAt(TextAnchor::BottomLeft, x, y, text); }
+void PageSurface::TextAtTopCenter(int x, int y, const QString &text) { textAt(TextAnchor::TopCenter, x, y, text); }
+void PageSurface::TextAtCenter(int x, int y, const QString &text) { textAt(TextAnchor::Center, x, y, text); }
+void PageSurface::TextAtTopRight(int x, int y, const QString &text) { textAt(TextAnchor::TopRight, x, y, text); }
+void PageSurface::TextAtMiddleRight(int x, int y, const QString &text) { textAt(TextAnchor::MiddleRight, x, y, text); }
+void PageSurface::TextAtBottomRight(int x, int y, const QString &text) { textAt(TextAnchor::BottomRight, x, y, text); }
+
+} // namespace zanomi

@@ -1,0 +1,60 @@
+#pragma once
+// One puzzle figure: a regular polygon with a white circle on every vertex and, just
+// outside each edge, the sum or product of the edge's two vertex numbers.
+//
+// Vertex 0 stands at the top and the vertices follow one another counter-clockwise as seen
+// on the sheet. Label j belongs to the edge from vertex j-1 to vertex j (label 0 to the edge
+// from the last vertex back to vertex 0) and stands at that edge's midpoint, anchored so
+// that the text lies outside the polygon. Positions are cut toward zero, never rounded.
+
+#include <cstdint>
+#include <vector>
+
+#include <QPoint>
+#include <QString>
+
+#include "problemset.h"
+#include "textplacement.h"
+
+namespace zanomi {
+
+class PageSurface;
+class RandomSource;
+
+struct FigureGeometry
+{
+    std::vector<QPoint> vertices;
+    std::vector<QPoint> labels;
+};
+
+// Vertex and label points for a polygon kind (0 triangle .. 3 hexagon); empty for any
+// other kind.
+FigureGeometry figureGeometry(int polygonKind, QPoint centre, int radius);
+
+// The anchor of label j for a polygon kind.
+TextAnchor labelAnchor(int polygonKind, int label);
+
+// The edge value of two vertex values as printed: the true sum (operation 0) or product
+// (operation 1), computed wide enough never to wrap; empty for any other operation.
+QString edgeValueText(int operation, std::int32_t first, std::int32_t second);
+
+enum class FigureForm { Question = 0, Answer = 1 };
+
+struct FigureRequest
+{
+    int polygonKind = 0;
+    QPoint centre;
+    int radius = 300;
+    int vertexFontHeight = 80;
+    int penWidth = 2;
+    int form = 0;      // 0 question, 1 answer; any other form draws no vertex numbers
+    int operation = 0; // 0 sums, 1 products; any other draws no edge values
+    int hint = 0;      // 1 shows one random vertex number in question form
+};
+
+// Draws one figure: outline, circles, edge values, then the vertex numbers of the form.
+// The answer form writes vertices 0 .. vertexCount-1.
+void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
+                       int vertexCount, RandomSource &random);
+
+} // namespace zanomi

@@ -1,0 +1,94 @@
+#include "worksheetdocument.h"
+
+#include "pagedocument.h"
+#include "pagesurface.h"
+
+namespace zanomi {
+
+namespace {
+
+constexpr int kNumberHeight = 30;
+constexpr int kBracketHeight = 80;
+constexpr int kQuestionHeight = 60;
+constexpr int kDateHeight = 40;
+
+// Ends the document on every way out of the recording.
+class DocumentGuard
+{
+public:
+    explicit DocumentGuard(PageDocument &document) : m_document(document) {}
+    ~DocumentGuard() { m_document.EndDoc(); }
+    DocumentGuard(const DocumentGuard &) = delete;
+    DocumentGuard &operator=(const DocumentGuard &) = delete;
+
+private:
+    PageDocument &m_document;
+};
+
+} // namespace
+
+QString worksheetNumberText(std::int32_t questionNumber)
+{
+    return QStringLiteral("問題No.") + QString::number(questionNumber);
+}
+
+QString nameBracketText()
+{
+    return QStringLiteral("（") + QString(11, QChar(0x3000)) + QStringLiteral("）");
+}
+
+QString dateLineText()
+{
+    return QStringLiteral("月　　日　（　　）　　分　　秒");
+}
+
+void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const HeaderContent &content)
+{
+    const int l = anchors.left;
+    const int t = anchors.top;
+    surface.setFontFace(QStringLiteral("ＭＳ ゴシック"));
+    surface.setFontPlain();
+    surface.setFontColor(Qt::black);
+    surface.setBrushClear(true);
+
+    surface.setFontHeight(kNumberHeight);
+    surface.TextAtTopLeft(l + 50, t + 50, worksheetNumberText(content.questionNumber));
+
+    // The bracket's right end stands 5 mm inside the printable area's right edge.
+    surface.setFontHeight(kBracketHeight);
+    surface.TextAtTopRight(l + anchors.width - 50, t + 70, nameBracketText());
+
+    // Question lines are never wrapped; the page clips what runs past the printable area.
+    surface.setFontHeight(kQuestionHeight);
+    surface.TextAtTopLeft(l + 50, t + 170, content.line1);
+    surface.TextAtTopLeft(l + 50, t + 240, content.line2);
+
+    if (content.showDateLine) {
+        surface.setFontHeight(kDateHeight);
+        surface.TextAtMiddleLeft(l + 100, t + 340, dateLineText());
+    }
+}
+
+void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
+                     std::int32_t &questionNumber, const WorksheetSteps &steps)
+{
+    DocumentGuard guard(document);
+    document.BeginDoc();
+    PageSurface surface(document.canvas());
+
+    content.questionNumber = questionNumber;
+    drawHeaderBlock(surface, anchors, content);
+    steps.generate();
+    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+        steps.drawFigure(surface, slot, 0);
+
+    document.NewPage();
+    drawHeaderBlock(surface, anchors, content);
+    // Printing raises the number once per page, so a worksheet printed in full ends one
+    // above the number it shows.
+    questionNumber = std::int32_t(std::uint32_t(questionNumber) - 1u);
+    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+        steps.drawFigure(surface, slot, 1);
+}
+
+} // namespace zanomi

@@ -1,0 +1,65 @@
+#pragma once
+// The two-page worksheet: the question sheet, then the answer sheet.
+//
+// Both pages carry the same header (worksheet number, a bracket for the pupil's name, the
+// two question lines and, if chosen, a line for the date and time), placed from the
+// printable area so it never falls off the paper. The six figures stand in fixed slots on
+// the sheet itself, two columns by three rows, puzzle k in slot k on both pages.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QPoint>
+#include <QString>
+
+namespace zanomi {
+
+class PageDocument;
+class PageSurface;
+
+// Left, top and width of the printable area, in tenths of a millimetre.
+struct HeaderAnchors
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+};
+
+struct HeaderContent
+{
+    std::int32_t questionNumber = 0;
+    QString line1;
+    QString line2;
+    bool showDateLine = false;
+};
+
+inline constexpr std::array<QPoint, 6> kFigureSlots{{
+    {600, 800}, {1500, 800}, {600, 1650}, {1500, 1650}, {600, 2500}, {1500, 2500},
+}};
+inline constexpr int kFigureRadius = 300;
+inline constexpr int kVertexFontHeight = 80;
+inline constexpr int kFigurePenWidth = 2;
+
+QString worksheetNumberText(std::int32_t questionNumber);
+QString nameBracketText();
+QString dateLineText();
+
+void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const HeaderContent &content);
+
+// The steps that belong to the program around the document: making the puzzles and drawing
+// one figure of a page (slot, form 0 question / 1 answer).
+struct WorksheetSteps
+{
+    std::function<void()> generate;
+    std::function<void(PageSurface &surface, int slot, int form)> drawFigure;
+};
+
+// Records one worksheet into the document. The question number is shown on both pages and
+// lowered by one before the answer figures, so that printing both pages leaves it one
+// higher than shown. The document is always ended, also when a step throws; the exception
+// then goes on to the caller.
+void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
+                     std::int32_t &questionNumber, const WorksheetSteps &steps);
+
+} // namespace zanomi

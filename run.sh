@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zanomi and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZANOMI_BUILD_TESTS=OFF -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build --target zanomi
+exec build/zanomi "$@"

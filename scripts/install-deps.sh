@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zanomi needs to build, run and test, and nothing else.
+# Idempotent: packages already present are left alone and apt is not touched at all when
+# nothing is missing. Works as root, or through sudo for a normal user.
+set -euo pipefail
+
+build_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libcups2-dev
+)
+run_packages=(
+  libqt6printsupport6 qt6-qpa-plugins
+  fonts-ipafont-gothic fontconfig
+  qt6-translations-l10n
+)
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  libpoppler-qt6-dev poppler-utils
+  cups-daemon cups-client
+  xvfb xauth x11-utils
+  fonts-dejavu-core
+)
+
+want=("${build_packages[@]}" "${run_packages[@]}")
+if [[ "${1:-}" == "--test" ]]; then
+  want+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if ((EUID != 0)); then
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

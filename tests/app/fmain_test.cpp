@@ -1,0 +1,226 @@
+// The settings window as the teacher meets it: real widgets on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "errorreport.h"
+#include "fmain.h"
+#include "radiogroup.h"
+#include "shiftjis.h"
+
+namespace zanomi {
+namespace {
+
+// Collects reported errors instead of showing a modal box.
+class ReportedErrors
+{
+public:
+    ReportedErrors()
+    {
+        m_previous = setErrorReporter([this](const QString &text) { messages.append(text); });
+    }
+    ~ReportedErrors() { setErrorReporter(m_previous); }
+
+    QStringList messages;
+
+private:
+    ErrorReporter m_previous;
+};
+
+// Types text as the keyboard (or an input method) delivers it, one character at a time.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+double scale()
+{
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 96.0;
+}
+
+class SettingsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+struct ControlCase
+{
+    const char *name;
+    QRect designRect;
+    QString text; // caption, title or initial text
+    int itemIndex; // -1 where not a radio group
+};
+
+TEST_F(SettingsWindowTest, EveryControlStartsAtItsDesignValue)
+{
+    const QList<ControlCase> cases{
+        {"Label1", {16, 6, 324, 13}, "Zanomi Ver.1.00", -1},
+        {"Label3", {17, 69, 48, 13}, "問題番号", -1},
+        {"edtPrintNum", {71, 69, 26, 21}, "1", -1},
+        {"rgDate", {107, 68, 104, 34}, "月日の有無", 0},
+        {"rgOpe", {224, 69, 129, 33}, "演算の種類", 0},
+        {"Label2", {17, 96, 36, 13}, "問題文", -1},
+        {"edtQuestMes1", {17, 111, 336, 21}, "　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の", -1},
+        {"edtQuestMes2", {17, 139, 336, 21}, "指定された数になるように入れなさい。(数は1～12のどれか)", -1},
+        {"rgPolygonKind", {17, 166, 96, 112}, "多角形の種類", 0},
+        {"rgQuestType", {120, 166, 116, 112}, "数の種類", 0},
+        {"rgSerialType", {242, 166, 104, 34}, "数の配置の連続性", 1},
+        {"Label4", {254, 203, 36, 13}, "最小値", -1},
+        {"Label5", {301, 203, 36, 13}, "最大値", -1},
+        {"edtMin", {258, 219, 30, 21}, "1", -1},
+        {"edtMax", {305, 219, 30, 21}, "12", -1},
+        {"rgHint", {242, 244, 104, 34}, "ヒントの有無", 0},
+        {"btnPreview", {184, 288, 86, 25}, "プレビュー", -1},
+        {"BitBtn1", {287, 288, 75, 25}, "閉じる(&C)", -1},
+        {"Bevel1", {8, 27, 354, 25}, "", -1},
+        {"Bevel2", {8, 58, 355, 224}, "", -1},
+    };
+    const double s = scale();
+    for (const ControlCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *w = form->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        const QRect expected(qRound(c.designRect.x() * s), qRound(c.designRect.y() * s),
+                             qRound(c.designRect.width() * s), qRound(c.designRect.height() * s));
+        EXPECT_EQ(w->geometry(), expected);
+        if (auto *label = qobject_cast<QLabel *>(w))
+            EXPECT_EQ(label->text(), c.text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            EXPECT_EQ(edit->text(), c.text);
+        else if (auto *button = qobject_cast<QPushButton *>(w))
+            EXPECT_EQ(button->text(), c.text);
+        else if (auto *group = qobject_cast<RadioGroup *>(w)) {
+            EXPECT_EQ(group->title(), c.text);
+            EXPECT_EQ(group->itemIndex(), c.itemIndex);
+        }
+    }
+    EXPECT_FALSE(form->BitBtn1->icon().isNull());
+}
+
+TEST_F(SettingsWindowTest, RadioGroupsOfferTheirItems)
+{
+    const QList<std::pair<RadioGroup *, QStringList>> groups{
+        {form->rgDate, {"なし", "あり"}},
+        {form->rgOpe, {"足し算", "掛け算"}},
+        {form->rgPolygonKind, {"正三角形", "正方形", "正五角形", "正六角形"}},
+        {form->rgQuestType, {"連続した数", "任意の数", "合計が０になる数"}},
+        {form->rgSerialType, {"なし", "あり"}},
+        {form->rgHint, {"なし", "あり"}},
+    };
+    for (const auto &[group, items] : groups) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        ASSERT_EQ(group->count(), items.size());
+        for (int i = 0; i < items.size(); ++i)
+            EXPECT_EQ(group->button(i)->text(), items[i]);
+    }
+}
+
+TEST_F(SettingsWindowTest, TheWindowIsAFixedDialogCaptionedZanomi)
+{
+    EXPECT_EQ(form->windowTitle(), "Zanomi");
+    const double s = scale();
+    EXPECT_EQ(form->size(), QSize(qRound(372 * s), qRound(319 * s)));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(form->vertexCount(), 3);
+}
+
+TEST_F(SettingsWindowTest, TabVisitsTheControlsInTheirOrder)
+{
+    const QList<QWidget *> order{
+        form->edtPrintNum, form->rgDate, form->rgOpe, form->edtQuestMes1, form->edtQuestMes2,
+        form->rgPolygonKind, form->btnPreview, form->BitBtn1, form->edtMin, form->edtMax,
+        form->rgSerialType, form->rgQuestType, form->rgHint,
+    };
+    form->edtPrintNum->setFocus(Qt::TabFocusReason);
+    for (int round = 0; round < 2; ++round) {
+        for (QWidget *expected : order) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            const bool inside = focused == expected || expected->isAncestorOf(focused);
+            EXPECT_TRUE(inside) << "expected " << expected->objectName().toStdString() << ", got "
+                                << focused->objectName().toStdString() << " "
+                                << focused->metaObject()->className();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+    }
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, TypingIntoAQuestionLineStopsAt62Bytes)
+{
+    QLineEdit *line = form->edtQuestMes2;
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    // 31 full-width characters fill 62 bytes; the next one is refused, a half-width one too.
+    typeText(line, QString(31, QChar(u'あ')));
+    EXPECT_EQ(shiftJisByteCount(line->text()), 62);
+    typeText(line, QStringLiteral("いa"));
+    EXPECT_EQ(line->text(), QString(31, QChar(u'あ')));
+
+    // The program's own longer text stays whole.
+    EXPECT_EQ(shiftJisByteCount(form->edtQuestMes1->text()), 64);
+}
+
+TEST_F(SettingsWindowTest, ABadMinimumIsReportedOnceAndTheFocusStays)
+{
+    form->edtMin->setFocus(Qt::MouseFocusReason);
+    form->edtMin->setText(QStringLiteral("abc"));
+    const QString line2 = form->edtQuestMes2->text();
+
+    QTest::keyClick(form->edtMin, Qt::Key_Tab);
+    ASSERT_EQ(errors.messages, QStringList{QStringLiteral("'abc' は整数ではありません.")});
+    EXPECT_EQ(QApplication::focusWidget(), form->edtMin);
+    EXPECT_EQ(form->edtMin->text(), "abc");
+    EXPECT_EQ(form->edtQuestMes2->text(), line2);
+
+    // Clicking the preview button is one action: one message, and no worksheet is built.
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+    EXPECT_EQ(errors.messages.size(), 2) << errors.messages.join(" / ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), form->edtMin);
+}
+
+TEST_F(SettingsWindowTest, LosingActivationIsNotLeavingTheField)
+{
+    form->edtMax->setFocus(Qt::MouseFocusReason);
+    form->edtMax->setText(QStringLiteral("x"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(form->edtMax, &away);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, TheCloseButtonClosesWithoutAsking)
+{
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+} // namespace
+} // namespace zanomi

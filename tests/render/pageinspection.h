@@ -1,0 +1,78 @@
+#pragma once
+// Reading recorded pages back: the commands of one kind, the outline of a text's ink as the
+// replay draws it, and the ink of a replayed page as pixels.
+
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+#include <QTransform>
+
+#include "pagecanvas.h"
+
+namespace zanomi::testing {
+
+template <typename Command>
+std::vector<Command> commandsOf(const RecordedPage &page)
+{
+    std::vector<Command> found;
+    for (const DrawCommand &command : page.commands()) {
+        if (const auto *wanted = std::get_if<Command>(&command))
+            found.push_back(*wanted);
+    }
+    return found;
+}
+
+// Index of each command's kind in order: 0 line, 1 ellipse, 2 text.
+inline std::vector<std::size_t> commandKinds(const RecordedPage &page)
+{
+    std::vector<std::size_t> kinds;
+    for (const DrawCommand &command : page.commands())
+        kinds.push_back(command.index());
+    return kinds;
+}
+
+// The glyph outlines of a text command in page units: the first cell's top-left at the
+// command's point, the baseline one ascent below it.
+inline QPainterPath inkOf(const TextCommand &text)
+{
+    const ResolvedFont resolved = resolveFont(text.font);
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(0, QFontMetricsF(resolved.font).ascent()), resolved.font, text.text);
+    QTransform toPage;
+    toPage.translate(text.topLeft.x(), text.topLeft.y());
+    toPage.scale(resolved.scale, resolved.scale);
+    return toPage.map(glyphs);
+}
+
+// Replays a page onto a white image, pixelsPerUnit device pixels per page unit.
+inline QImage renderPage(const RecordedPage &page, QSize pixels, qreal pixelsPerUnit)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(pixelsPerUnit, pixelsPerUnit);
+    page.replay(painter);
+    return image;
+}
+
+// The smallest rectangle holding every pixel darker than mid-grey; null for a blank image.
+inline QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(row[x]) < 128)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+} // namespace zanomi::testing

@@ -1,0 +1,65 @@
+#include "pdfreadback.h"
+
+#include <memory>
+
+#include <poppler-qt6.h>
+
+namespace zanomi {
+
+namespace {
+
+std::unique_ptr<Poppler::Document> openPdf(const QString &path)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked())
+        return nullptr;
+    return document;
+}
+
+std::unique_ptr<Poppler::Page> openPage(const QString &path, int pageIndex)
+{
+    const std::unique_ptr<Poppler::Document> document = openPdf(path);
+    if (!document || pageIndex < 0 || pageIndex >= document->numPages())
+        return nullptr;
+    return document->page(pageIndex);
+}
+
+} // namespace
+
+std::vector<std::vector<PdfText>> readPdfTexts(const QString &path)
+{
+    std::vector<std::vector<PdfText>> pages;
+    const std::unique_ptr<Poppler::Document> document = openPdf(path);
+    if (!document)
+        return pages;
+    for (int index = 0; index < document->numPages(); ++index) {
+        std::vector<PdfText> words;
+        if (const std::unique_ptr<Poppler::Page> page = document->page(index)) {
+            // Poppler's page coordinates are already points with y growing downward.
+            for (const std::unique_ptr<Poppler::TextBox> &box : page->textList())
+                words.push_back({box->text(), box->boundingBox()});
+        }
+        pages.push_back(std::move(words));
+    }
+    return pages;
+}
+
+QString pdfPageText(const QString &path, int pageIndex)
+{
+    const std::unique_ptr<Poppler::Page> page = openPage(path, pageIndex);
+    return page ? page->text(QRectF()) : QString();
+}
+
+int pdfPageCount(const QString &path)
+{
+    const std::unique_ptr<Poppler::Document> document = openPdf(path);
+    return document ? document->numPages() : -1;
+}
+
+QSizeF pdfPageSize(const QString &path, int pageIndex)
+{
+    const std::unique_ptr<Poppler::Page> page = openPage(path, pageIndex);
+    return page ? page->pageSizeF() : QSizeF();
+}
+
+} // namespace zanomi

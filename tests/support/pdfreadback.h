@@ -1,0 +1,37 @@
+#pragma once
+// Reads a printed PDF back, so tests can check what actually reached the paper: which words
+// are on which page and where. Positions are in points (1/72 inch) from the page's top-left
+// corner, x to the right, y downward, the same orientation as the page surface.
+//
+// Words are what the PDF's text layer yields, split at spaces: a run of Japanese text
+// without spaces comes back as one word.
+
+#include <vector>
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace zanomi {
+
+struct PdfText
+{
+    QString text;
+    QRectF box; // points from the page's top-left corner
+};
+
+// Every word of every page, pages in order, words in reading order. Empty when the file is
+// missing or is no readable PDF.
+std::vector<std::vector<PdfText>> readPdfTexts(const QString &path);
+
+// The whole text of one page (0-based), words joined by spaces and lines by newlines; empty
+// when there is no such page.
+QString pdfPageText(const QString &path, int pageIndex);
+
+// Number of pages; -1 when the file is missing or is no readable PDF.
+int pdfPageCount(const QString &path);
+
+// Size of one page (0-based) in points; invalid when there is no such page.
+QSizeF pdfPageSize(const QString &path, int pageIndex);
+
+} // namespace zanomi

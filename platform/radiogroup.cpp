@@ -1,8 +1,8 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 namespace zanomi {
 
@@ -10,19 +10,33 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, int colum
     : QGroupBox(title, parent)
     , m_buttons(new QButtonGroup(this))
 {
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(6, 2, 4, 2);
-    layout->setHorizontalSpacing(4);
-    layout->setVerticalSpacing(0);
-    const int rows = (int(items.size()) + columns - 1) / columns;
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], this);
-        // Items fill the first column top to bottom, then the next.
-        layout->addWidget(button, i % rows, i / rows);
-        m_buttons->addButton(button, i);
-    }
+    m_columns = std::max(1, columns);
+    for (int i = 0; i < items.size(); ++i)
+        m_buttons->addButton(new QRadioButton(items[i], this), i);
     connect(m_buttons, &QButtonGroup::idToggled, this, &RadioGroup::onToggled);
     setItemIndex(0);
+}
+
+// Items share the frame below its title evenly, filling the first column top to bottom and
+// then the next, as a radio group of the original design does; a layout manager would ask
+// for more room than the small frames of the settings window have.
+void RadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    const int n = count();
+    if (n == 0)
+        return;
+    const int rows = (n + m_columns - 1) / m_columns;
+    const int titleHeight = fontMetrics().height();
+    const QRect area = rect().adjusted(6, titleHeight, -2, -2);
+    const int columnWidth = area.width() / m_columns;
+    const int rowHeight = std::max(1, area.height() / rows);
+    for (int i = 0; i < n; ++i) {
+        const int column = i / rows;
+        const int row = i % rows;
+        button(i)->setGeometry(area.left() + column * columnWidth, area.top() + row * rowHeight,
+                               columnWidth, rowHeight);
+    }
 }
 
 int RadioGroup::count() const

@@ -29,11 +29,15 @@ public:
 signals:
     void selectionChanged(int index);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void onToggled(int id, bool checked);
     void updateTabStops();
 
     QButtonGroup *m_buttons;
+    int m_columns = 1;
     int m_itemIndex = -1;
     bool m_settingFromProgram = false;
 };

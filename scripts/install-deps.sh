@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   libpoppler-qt6-dev poppler-utils
   cups-daemon cups-client
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libxcb1-dev
   fonts-dejavu-core
 )
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "errorreport.h"
@@ -64,6 +65,12 @@ const Line1Case kLine1Cases[] = {
     {1, 3, 1, u"　任意の６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指", 64},
     {1, 3, 2, u"　任意の６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
 };
+
+void PrintTo(const Line1Case &c, std::ostream *out)
+{
+    *out << "operation " << c.operation << ", polygon kind " << c.polygonKind << ", number kind "
+         << c.numberKind;
+}
 
 class QuestionLine1Test : public ::testing::TestWithParam<Line1Case>
 {

@@ -322,20 +322,30 @@ class TotalZeroTest : public ::testing::TestWithParam<int>
 };
 
 // The number of negatives tells the variant: one for variant 0, two for 1, three for 2.
-TEST_P(TotalZeroTest, everyVariantTurnsUp)
+// Before the shuffle every variant keeps vertex 0 positive, so negatives on every vertex
+// show that the puzzles are shuffled.
+TEST_P(TotalZeroTest, everyVariantTurnsUpOnShuffledVertices)
 {
     const int n = GetParam();
-    const GeneratorInput input{n, 1, 12, NumberKind::TotalZero, Placement::Shuffled};
+    const GeneratorInput input{n, 1, 12, NumberKind::TotalZero, Placement::InOrder};
     std::set<int> counts;
+    std::set<int> negativeVertices;
     for (int seed = 0; seed < 30; ++seed) {
         RandomSource random(seed);
         ProblemSet set;
         generateProblemSet(set, input, random);
-        for (const Puzzle &puzzle : set)
-            counts.insert(negativeCount(valuesOf(puzzle, n)));
+        for (const Puzzle &puzzle : set) {
+            const std::vector<std::int64_t> values = valuesOf(puzzle, n);
+            counts.insert(negativeCount(values));
+            for (int j = 0; j < n; ++j) {
+                if (values[j] < 0)
+                    negativeVertices.insert(j);
+            }
+        }
     }
-    const std::set<int> expected = n == 3 ? std::set<int>{1, 2} : std::set<int>{1, 2, 3};
-    EXPECT_EQ(counts, expected);
+    const std::set<int> expectedCounts = n == 3 ? std::set<int>{1, 2} : std::set<int>{1, 2, 3};
+    EXPECT_EQ(counts, expectedCounts);
+    EXPECT_EQ(negativeVertices.size(), static_cast<std::size_t>(n));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generator, TotalZeroTest, ::testing::Range(3, 7),
@@ -406,6 +416,8 @@ TEST_P(RefusedSettingsTest, refusesWithAMessageAndLeavesTheSetAlone)
 {
     const RefusedRow &row = GetParam();
     const QString problem = generationProblem(row.input);
+    // Generating from settings that slip through could loop for ever; stop here instead.
+    ASSERT_FALSE(problem.isEmpty());
     EXPECT_TRUE(problem.contains(row.mustMention)) << problem.toStdString();
 
     ProblemSet set = markedSet();

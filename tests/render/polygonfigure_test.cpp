@@ -155,23 +155,19 @@ protected:
         return r;
     }
 
-    // Where an anchored text of this font height lands, measured on a surface of our own.
-    QPoint expectedTopLeft(QPoint point, TextAnchor anchor, const QString &text, int height) const
+    // Where an anchored text of the page face lands, measured on a surface of our own.
+    static QPoint expectedTopLeft(QPoint point, TextAnchor anchor, const QString &text, int height)
     {
         PageCanvas canvas;
-        canvas.font = document.canvas().font;
-        canvas.font.height = height;
+        canvas.font = CanvasFont{QStringLiteral("ＭＳ ゴシック"), height};
         return placeText(point, anchor, PageSurface(canvas).extentOf(text));
     }
 
-    // The next draw of a source in the state `random` had when the test started, after
-    // `draws` draws of n.
-    std::uint64_t drawAfter(int draws, int n) const
+    // True when `random`, seeded with kSeed, has not been drawn from since.
+    bool randomUntouched()
     {
         RandomSource fresh(kSeed);
-        for (int i = 0; i < draws; ++i)
-            fresh.draw(std::uint64_t(n));
-        return fresh.draw(1u << 30);
+        return random.draw(1u << 30) == fresh.draw(1u << 30);
     }
 
     static constexpr std::uint64_t kSeed = 20240607;
@@ -277,7 +273,7 @@ TEST_F(PolygonFigureTest, QuestionWithoutHintLeavesEveryCircleEmptyAndDrawsNothi
         draw(request(kind, 0, 0, 0), kValues);
         for (const TextCommand &text : commandsOf<TextCommand>(page()))
             EXPECT_EQ(text.font.height, 60) << "only edge values: " << text.text.toStdString();
-        EXPECT_EQ(random.draw(1u << 30), drawAfter(0, 0));
+        EXPECT_TRUE(randomUntouched());
     }
 }
 
@@ -336,7 +332,7 @@ TEST_F(PolygonFigureTest, AnswerShowsEveryVertexCentredInItsCircle)
                                           value, kFontHeight))
                     << "vertex " << k;
             }
-            EXPECT_EQ(random.draw(1u << 30), drawAfter(0, 0)) << "the answer draws nothing random";
+            EXPECT_TRUE(randomUntouched()) << "the answer draws nothing random";
         }
     }
 }
@@ -355,12 +351,13 @@ TEST_F(PolygonFigureTest, UnknownKindDrawsNothingButSetsThePen)
 {
     for (const int kind : {4, -1}) {
         document.BeginDoc();
+        random.seed(kSeed);
         FigureRequest r = request(kind, 1, 0, 1);
         r.penWidth = 5;
         drawPolygonFigure(surface, r, makePuzzle(kValues), 6, random);
         EXPECT_TRUE(page().commands().empty()) << kind;
         EXPECT_EQ(document.canvas().pen.width, 5);
-        EXPECT_EQ(random.draw(1u << 30), drawAfter(0, 0));
+        EXPECT_TRUE(randomUntouched());
     }
 }
 

@@ -16,12 +16,18 @@ std::unique_ptr<Poppler::Document> openPdf(const QString &path)
     return document;
 }
 
-std::unique_ptr<Poppler::Page> openPage(const QString &path, int pageIndex)
+// A page lives only as long as its document, so the document is handed to the reader
+// together with it.
+template<typename Reader>
+auto readPage(const QString &path, int pageIndex, Reader &&reader) -> decltype(reader(std::declval<Poppler::Page &>()))
 {
     const std::unique_ptr<Poppler::Document> document = openPdf(path);
     if (!document || pageIndex < 0 || pageIndex >= document->numPages())
-        return nullptr;
-    return document->page(pageIndex);
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
+    if (!page)
+        return {};
+    return reader(*page);
 }
 
 } // namespace
@@ -46,8 +52,7 @@ std::vector<std::vector<PdfText>> readPdfTexts(const QString &path)
 
 QString pdfPageText(const QString &path, int pageIndex)
 {
-    const std::unique_ptr<Poppler::Page> page = openPage(path, pageIndex);
-    return page ? page->text(QRectF()) : QString();
+    return readPage(path, pageIndex, [](Poppler::Page &page) { return page.text(QRectF()); });
 }
 
 int pdfPageCount(const QString &path)
@@ -58,8 +63,7 @@ int pdfPageCount(const QString &path)
 
 QSizeF pdfPageSize(const QString &path, int pageIndex)
 {
-    const std::unique_ptr<Poppler::Page> page = openPage(path, pageIndex);
-    return page ? page->pageSizeF() : QSizeF();
+    return readPage(path, pageIndex, [](Poppler::Page &page) { return page.pageSizeF(); });
 }
 
 } // namespace zanomi

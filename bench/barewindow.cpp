@@ -1,0 +1,12 @@
+// The yardstick for start-up: a bare Qt Widgets program that maps one empty window.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(372, 319);
+    window.show();
+    return app.exec();
+}

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "errorreport.h"
+#include "usererror.h"
 #include "numberconversion.h"
 
 namespace zanomi {

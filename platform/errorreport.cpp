@@ -43,11 +43,6 @@ void showMessageBox(const QString &text)
 
 } // namespace
 
-UserError::UserError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 ErrorReporter setErrorReporter(ErrorReporter reporter)
 {
     ErrorReporter previous = std::move(currentReporter());

@@ -17,15 +17,9 @@
 #include <QApplication>
 #include <QString>
 
-namespace zanomi {
+#include "usererror.h"
 
-// An error in the program's own words (settings that cannot make a worksheet, printing
-// that cannot go on).
-class UserError : public std::runtime_error
-{
-public:
-    explicit UserError(const QString &message);
-};
+namespace zanomi {
 
 using ErrorReporter = std::function<void(const QString &message)>;
 

@@ -1,0 +1,18 @@
+#pragma once
+// An error in the program's own words: settings that cannot make a worksheet, printing that
+// cannot go on. Like every error of the program it carries its message as UTF-8 in what();
+// the error report shows it to the teacher.
+
+#include <stdexcept>
+
+#include <QString>
+
+namespace zanomi {
+
+class UserError : public std::runtime_error
+{
+public:
+    explicit UserError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+} // namespace zanomi

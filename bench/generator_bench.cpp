@@ -2,6 +2,8 @@
 // for the narrowest range the settings window lets through (where redraws are most likely).
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "generator.h"
 
 namespace {
@@ -10,15 +12,8 @@ using zanomi::GeneratorInput;
 using zanomi::NumberKind;
 using zanomi::Placement;
 
-// Arguments: number kind, vertex count, range width (max - min), placement.
-void generateWorksheet(benchmark::State &state)
+void generateWorksheet(benchmark::State &state, const GeneratorInput &input)
 {
-    const auto kind = static_cast<NumberKind>(state.range(0));
-    const int vertexCount = static_cast<int>(state.range(1));
-    const auto width = static_cast<std::int32_t>(state.range(2));
-    const auto placement = static_cast<Placement>(state.range(3));
-    const GeneratorInput input{vertexCount, 1, 1 + width, kind, placement};
-
     zanomi::RandomSource random(12345);
     zanomi::ProblemSet set;
     for (auto _ : state) {
@@ -28,26 +23,47 @@ void generateWorksheet(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * zanomi::kPuzzleCount);
 }
 
-void worksheetCases(benchmark::internal::Benchmark *bench)
+struct KindCase
 {
-    bench->ArgNames({"kind", "vertices", "width", "inOrder"});
-    for (const int kind : {0, 1, 2}) {
+    const char *name;
+    NumberKind kind;
+    Placement placement;
+};
+
+void registerWorksheets()
+{
+    const KindCase kinds[] = {
+        {"consecutiveInOrder", NumberKind::Consecutive, Placement::InOrder},
+        {"consecutiveShuffled", NumberKind::Consecutive, Placement::Shuffled},
+        {"arbitrary", NumberKind::Arbitrary, Placement::Shuffled},
+        {"totalZero", NumberKind::TotalZero, Placement::Shuffled},
+    };
+    for (const KindCase &kind : kinds) {
         for (const int vertexCount : {3, 6}) {
-            const int tightestWidth = vertexCount + 4;
-            for (const int width : {11, tightestWidth}) {
-                if (kind == 0) {
-                    bench->Args({kind, vertexCount, width, 1});
-                    bench->Args({kind, vertexCount, width, 0});
-                } else {
-                    bench->Args({kind, vertexCount, width, 0});
-                }
-            }
+            const std::string polygon = vertexCount == 3 ? "triangle" : "hexagon";
+            const GeneratorInput defaultRange{vertexCount, 1, 12, kind.kind, kind.placement};
+            const GeneratorInput tightestRange{vertexCount, 1, 1 + vertexCount + 4, kind.kind,
+                                               kind.placement};
+            benchmark::RegisterBenchmark(
+                ("generateProblemSet/" + std::string(kind.name) + "/" + polygon + "/1-12").c_str(),
+                generateWorksheet, defaultRange);
+            benchmark::RegisterBenchmark(
+                ("generateProblemSet/" + std::string(kind.name) + "/" + polygon + "/tightest")
+                    .c_str(),
+                generateWorksheet, tightestRange);
         }
     }
 }
 
-BENCHMARK(generateWorksheet)->Apply(worksheetCases);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    registerWorksheets();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

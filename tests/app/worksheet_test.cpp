@@ -1,0 +1,550 @@
+// The main road as the teacher walks it: a real click on "プレビュー" in the shown settings
+// window builds the two-page worksheet on the real preview component (printer page measured
+// from the suite's own CUPS queue), and the modal preview window opens on it. The document is
+// read back from what the preview shows: header texts, figures per slot, numbers in circles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "cupssandbox.h"
+#include "errorreport.h"
+#include "fmain.h"
+#include "generator.h"
+#include "pagesurface.h"
+#include "previewwindow.h"
+#include "printpreview.h"
+#include "radiogroup.h"
+#include "worksheetdocument.h"
+
+namespace zanomi {
+namespace {
+
+const QString kPageFace = QStringLiteral("ＭＳ ゴシック");
+const QString kBracket = QStringLiteral("（") + QString(11, QChar(0x3000)) + QStringLiteral("）");
+const QString kDateLine = QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒");
+
+const std::vector<QPoint> kSlots{{600, 800}, {1500, 800}, {600, 1650}, {1500, 1650}, {600, 2500}, {1500, 2500}};
+
+// Vertex and edge-label offsets from a figure's centre at radius 300, per polygon kind; label j
+// stands on the edge from vertex j-1 to vertex j (label 0: last vertex to vertex 0).
+struct Shape
+{
+    std::vector<QPoint> vertices;
+    std::vector<QPoint> labels;
+};
+const Shape kShapes[] = {
+    {{{0, -300}, {-259, 150}, {259, 150}}, {{129, -75}, {-129, -75}, {0, 150}}},
+    {{{0, -300}, {-300, 0}, {0, 300}, {300, 0}}, {{150, -150}, {-150, -150}, {-150, 150}, {150, 150}}},
+    {{{0, -300}, {-285, -92}, {-176, 242}, {176, 242}, {285, -92}},
+     {{142, -196}, {-142, -196}, {-230, 75}, {0, 242}, {230, 75}}},
+    {{{0, -300}, {-259, -150}, {-259, 150}, {0, 300}, {259, 150}, {259, -150}},
+     {{129, -225}, {-129, -225}, {-259, 0}, {-129, 225}, {129, 225}, {259, 0}}},
+};
+
+class Restore
+{
+public:
+    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~Restore() { m_undo(); }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    std::function<void()> m_undo;
+};
+
+// Collects reported errors instead of showing a modal box.
+class ReportedErrors
+{
+public:
+    ReportedErrors() : m_previous(setErrorReporter([this](const QString &text) { messages << text; })) {}
+    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
+
+    QStringList messages;
+
+private:
+    ErrorReporter m_previous;
+};
+
+std::vector<TextCommand> textsOf(const RecordedPage &page)
+{
+    std::vector<TextCommand> texts;
+    for (const DrawCommand &command : page.commands()) {
+        if (const auto *text = std::get_if<TextCommand>(&command))
+            texts.push_back(*text);
+    }
+    return texts;
+}
+
+QStringList wordsOf(const std::vector<RecordedPage> &pages)
+{
+    QStringList words;
+    for (const RecordedPage &page : pages) {
+        for (const TextCommand &text : textsOf(page))
+            words << text.text;
+        words << QStringLiteral("<page>");
+    }
+    return words;
+}
+
+// Middle of a text's first-to-last character cells, in page units.
+QPointF cellCentre(const TextCommand &text)
+{
+    PageCanvas canvas;
+    canvas.font = text.font;
+    const TextMeasure measure = canvas.measure(text.text);
+    return QPointF(text.topLeft.x() + measure.width / 2.0, text.topLeft.y() + measure.cellHeight / 2.0);
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// One figure as it stands on a page.
+struct FigureReading
+{
+    std::vector<QRect> circles;
+    std::map<int, QString> vertexNumbers; // by vertex
+    std::map<int, QString> edgeValues;    // by label
+    QStringList strays;                   // texts that belong to no vertex or label
+};
+
+// The header is the first texts of a page; everything after it belongs to the figure whose
+// slot it is nearest to.
+struct PageReading
+{
+    std::vector<TextCommand> header;
+    std::vector<FigureReading> figures;
+};
+
+PageReading readPage(const RecordedPage &page, int headerCount, int polygonKind)
+{
+    const Shape &shape = kShapes[polygonKind];
+    PageReading reading;
+    reading.figures.resize(kSlots.size());
+    const auto slotOf = [](QPointF point) {
+        const auto nearest = std::min_element(kSlots.begin(), kSlots.end(), [&](QPoint a, QPoint b) {
+            return distance(point, a) < distance(point, b);
+        });
+        return int(nearest - kSlots.begin());
+    };
+    const auto nearestOf = [](QPointF point, QPoint centre, const std::vector<QPoint> &offsets) {
+        int best = 0;
+        for (int i = 1; i < int(offsets.size()); ++i) {
+            if (distance(point, centre + offsets[i]) < distance(point, centre + offsets[best]))
+                best = i;
+        }
+        return std::pair{best, distance(point, centre + offsets[best])};
+    };
+
+    int textIndex = 0;
+    for (const DrawCommand &command : page.commands()) {
+        if (const auto *circle = std::get_if<EllipseCommand>(&command)) {
+            reading.figures[slotOf(QRectF(circle->bounds).center())].circles.push_back(circle->bounds);
+            continue;
+        }
+        const auto *text = std::get_if<TextCommand>(&command);
+        if (!text)
+            continue;
+        if (textIndex++ < headerCount) {
+            reading.header.push_back(*text);
+            continue;
+        }
+        const QPointF centre = cellCentre(*text);
+        const int slot = slotOf(centre);
+        FigureReading &figure = reading.figures[slot];
+        if (text->font.height == 80) {
+            const auto [vertex, off] = nearestOf(centre, kSlots[slot], shape.vertices);
+            if (off <= 2 && !figure.vertexNumbers.count(vertex))
+                figure.vertexNumbers[vertex] = text->text;
+            else
+                figure.strays << text->text;
+        } else if (text->font.height == 60) {
+            const auto [label, off] = nearestOf(centre, kSlots[slot], shape.labels);
+            if (off <= 100 && !figure.edgeValues.count(label))
+                figure.edgeValues[label] = text->text;
+            else
+                figure.strays << text->text;
+        } else {
+            figure.strays << text->text;
+        }
+    }
+    return reading;
+}
+
+// What the preview window was opened on.
+struct PreviewCapture
+{
+    int opened = 0;
+    bool modal = false;
+    int pageOnView = 0;
+    int pageCountOnView = 0;
+    std::vector<RecordedPage> pages;
+};
+
+class WorksheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = cupsSandboxProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // Out of the fields whose exit runs the settings rules, so that texts put straight
+        // into them reach the build unrepaired.
+        form->edtPrintNum->setFocus(Qt::OtherFocusReason);
+    }
+
+    // A real click on the preview button; the window it opens is read and closed at once.
+    PreviewCapture clickPreview()
+    {
+        PreviewCapture capture;
+        const auto previous = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+            ++capture.opened;
+            capture.modal = QApplication::activeModalWidget() == &window;
+            capture.pageOnView = window.currentPage();
+            capture.pageCountOnView = window.pageCount();
+            capture.pages = form->plPrev1->pages();
+        });
+        const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
+        QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+        return capture;
+    }
+
+    void choose(RadioGroup *group, int item)
+    {
+        QTest::mouseClick(group->button(item), Qt::LeftButton);
+        ASSERT_EQ(group->itemIndex(), item) << group->objectName().toStdString();
+    }
+
+    HeaderAnchors anchors() const
+    {
+        const PageGeometry &g = form->pageGeometry();
+        return {g.PrintLeft, g.PrintTop, g.PrintWidth};
+    }
+
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+// Where the surface puts a header text of the given font for an anchor point.
+QPoint placedAt(const TextCommand &text, QPoint point, TextAnchor anchor)
+{
+    PageCanvas canvas;
+    canvas.font = text.font;
+    return placeText(point, anchor, PageSurface(canvas).extentOf(text.text));
+}
+
+// ---- The whole build --------------------------------------------------------------------------
+
+struct BuildCase
+{
+    const char *name;
+    int polygonKind;
+    int operation;
+    int numberKind;
+    int placement;
+    QString minText;
+    QString maxText;
+    int hint;
+    int date;
+    QString printNum;
+    QString shownNumber;
+    // Hand-made question lines typed over the composed ones; empty keeps the composed text.
+    QString line1;
+    QString line2;
+};
+
+void PrintTo(const BuildCase &c, std::ostream *os) { *os << c.name; }
+
+class WorksheetBuild : public WorksheetTest, public ::testing::WithParamInterface<BuildCase>
+{
+protected:
+    void applySettings(const BuildCase &c)
+    {
+        // The range first, then the choices: every choice that changes runs the settings
+        // rules, which repair the range and compose the question text as the teacher sees it.
+        form->edtMin->setText(c.minText);
+        form->edtMax->setText(c.maxText);
+        choose(form->rgOpe, c.operation);
+        choose(form->rgQuestType, c.numberKind);
+        choose(form->rgSerialType, c.placement);
+        choose(form->rgPolygonKind, c.polygonKind);
+        form->rgPolygonKindClick();
+        choose(form->rgHint, c.hint);
+        choose(form->rgDate, c.date);
+        if (!c.line1.isEmpty())
+            form->edtQuestMes1->setText(c.line1);
+        if (!c.line2.isEmpty())
+            form->edtQuestMes2->setText(c.line2);
+        form->edtPrintNum->setText(c.printNum);
+        form->edtPrintNum->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    }
+};
+
+TEST_P(WorksheetBuild, ShowsQuestionAndAnswerSheetsOfTheSamePuzzles)
+{
+    const BuildCase &c = GetParam();
+    applySettings(c);
+    const QString line1 = form->edtQuestMes1->text();
+    const QString line2 = form->edtQuestMes2->text();
+    const int n = c.polygonKind + 3;
+
+    // The sandbox queue's A4 sheet has 12 pt (4.2 mm) margins on every side.
+    const HeaderAnchors a = anchors();
+    ASSERT_NEAR(a.left, 42, 1);
+    ASSERT_NEAR(a.top, 42, 1);
+    ASSERT_NEAR(a.width, 2100 - 85, 2);
+
+    const PreviewCapture shown = clickPreview();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    ASSERT_EQ(shown.opened, 1);
+    EXPECT_TRUE(shown.modal);
+    EXPECT_EQ(shown.pageOnView, 1);
+    EXPECT_EQ(shown.pageCountOnView, 2);
+    ASSERT_EQ(shown.pages.size(), 2u);
+    EXPECT_EQ(wordsOf(form->plPrev1->pages()), wordsOf(shown.pages)) << "the component keeps the document";
+    EXPECT_FALSE(form->plPrev1->isRecording());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass outlived the build";
+
+    // Both sheets show the number from the field; the number held is one lower, and the
+    // field is not touched until something is printed.
+    EXPECT_EQ(form->questionNumber(), c.shownNumber.toInt() - 1);
+    EXPECT_EQ(form->edtPrintNum->text(), c.printNum);
+
+    struct HeaderElement
+    {
+        QString text;
+        int height;
+        TextAnchor anchor;
+        QPoint point;
+    };
+    std::vector<HeaderElement> header{
+        {QStringLiteral("問題No.") + c.shownNumber, 30, TextAnchor::TopLeft, {a.left + 50, a.top + 50}},
+        {kBracket, 80, TextAnchor::TopRight, {a.left + a.width - 50, a.top + 70}},
+        {line1, 60, TextAnchor::TopLeft, {a.left + 50, a.top + 170}},
+        {line2, 60, TextAnchor::TopLeft, {a.left + 50, a.top + 240}},
+    };
+    if (c.date == 1)
+        header.push_back({kDateLine, 40, TextAnchor::MiddleLeft, {a.left + 100, a.top + 340}});
+
+    const ProblemSet &set = form->problemSet();
+    std::vector<PageReading> pages;
+    for (int p = 0; p < 2; ++p)
+        pages.push_back(readPage(shown.pages[size_t(p)], int(header.size()), c.polygonKind));
+
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p == 0 ? "question page" : "answer page");
+        const PageReading &page = pages[size_t(p)];
+        ASSERT_EQ(page.header.size(), header.size());
+        for (size_t i = 0; i < header.size(); ++i) {
+            SCOPED_TRACE(header[i].text.toStdString());
+            const TextCommand &text = page.header[i];
+            EXPECT_EQ(text.text, header[i].text);
+            EXPECT_EQ(text.font.height, header[i].height);
+            EXPECT_EQ(text.font.face, kPageFace);
+            EXPECT_FALSE(text.font.bold || text.font.italic || text.font.underline || text.font.strikeOut);
+            EXPECT_EQ(text.font.color, QColor(Qt::black));
+            EXPECT_TRUE(text.brush.isClear);
+            EXPECT_EQ(text.topLeft, placedAt(text, header[i].point, header[i].anchor));
+        }
+
+        for (int slot = 0; slot < 6; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot));
+            const FigureReading &figure = page.figures[size_t(slot)];
+            EXPECT_TRUE(figure.strays.isEmpty()) << figure.strays.join(u'/').toStdString();
+            ASSERT_EQ(int(figure.circles.size()), n);
+            for (int k = 0; k < n; ++k) {
+                const QPoint vertex = kSlots[size_t(slot)] + kShapes[c.polygonKind].vertices[size_t(k)];
+                EXPECT_LE(distance(QRectF(figure.circles[size_t(k)]).center(), vertex), 1.5) << "vertex " << k;
+                EXPECT_EQ(figure.circles[size_t(k)].width(), 160);
+            }
+            ASSERT_EQ(int(figure.edgeValues.size()), n);
+
+            const Puzzle &puzzle = set[size_t(slot)];
+            if (p == 0) {
+                // Question form: the edge values of the answer sheet, empty circles but one
+                // with the hint.
+                EXPECT_EQ(figure.edgeValues, pages[1].figures[size_t(slot)].edgeValues);
+                ASSERT_EQ(int(figure.vertexNumbers.size()), c.hint == 1 ? 1 : 0);
+                for (const auto &[vertex, number] : figure.vertexNumbers)
+                    EXPECT_EQ(number, puzzle.vertices[size_t(vertex)].text);
+                continue;
+            }
+            // Answer form: every vertex filled with the puzzle's number, and every edge value
+            // the sum or product of the two numbers printed at its ends.
+            ASSERT_EQ(int(figure.vertexNumbers.size()), n);
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(figure.vertexNumbers.at(k), puzzle.vertices[size_t(k)].text) << "vertex " << k;
+            for (int j = 0; j < n; ++j) {
+                bool ok1 = false, ok2 = false, ok3 = false;
+                const std::int64_t first = figure.vertexNumbers.at((j + n - 1) % n).toLongLong(&ok1);
+                const std::int64_t second = figure.vertexNumbers.at(j).toLongLong(&ok2);
+                const std::int64_t edge = figure.edgeValues.at(j).toLongLong(&ok3);
+                ASSERT_TRUE(ok1 && ok2 && ok3);
+                EXPECT_EQ(edge, c.operation == 0 ? first + second : first * second) << "label " << j;
+            }
+        }
+    }
+}
+
+const QString kLongLine = QStringLiteral("　手で書き換えた問題文：この行はとても長く、印刷できる範囲の右端を越えても折り返さずにそのまま一行で出ます。");
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WorksheetBuild,
+    ::testing::Values(
+        BuildCase{"defaults", 0, 0, 0, 1, "1", "12", 0, 0, "1", "1", {}, {}},
+        BuildCase{"square_products_arbitrary_hint_date", 1, 1, 1, 0, "-20", "20", 1, 1, "7", "7", {}, {}},
+        BuildCase{"pentagon_shuffled_run_hand_made_lines", 2, 0, 0, 0, "-4", "30", 0, 1, " 12", "12",
+                  kLongLine, QStringLiteral("ABC (半角も全角も) 1～30")},
+        BuildCase{"hexagon_total_zero_hint_negative_number", 3, 0, 2, 0, "1", "40", 1, 0, "-3", "-3", {}, {}}),
+    [](const ::testing::TestParamInfo<BuildCase> &info) { return std::string(info.param.name); });
+
+// ---- Build after build ------------------------------------------------------------------------
+
+TEST_F(WorksheetTest, EveryBuildDrawsNewPuzzlesAndReplacesTheDocument)
+{
+    // A wide range, so two builds of the same puzzles are practically impossible.
+    form->edtMax->setText(QStringLiteral("500"));
+    const PreviewCapture first = clickPreview();
+    ASSERT_EQ(first.opened, 1);
+    const ProblemSet before = form->problemSet();
+    EXPECT_EQ(form->questionNumber(), 0);
+
+    // Closed without printing: the next build shows the same number, on new puzzles.
+    const PreviewCapture again = clickPreview();
+    ASSERT_EQ(again.opened, 1);
+    EXPECT_EQ(form->questionNumber(), 0);
+    const auto vertexTexts = [](const ProblemSet &set) {
+        QStringList texts;
+        for (const Puzzle &puzzle : set)
+            for (int k = 0; k < 3; ++k)
+                texts << puzzle.vertices[size_t(k)].text;
+        return texts;
+    };
+    EXPECT_NE(vertexTexts(form->problemSet()), vertexTexts(before));
+    EXPECT_TRUE(textsOf(again.pages[0]).front().text == QStringLiteral("問題No.1"));
+
+    // Another number: the old pages are gone, not added to.
+    form->edtPrintNum->setText(QStringLiteral("5"));
+    const PreviewCapture third = clickPreview();
+    ASSERT_EQ(third.pages.size(), 2u);
+    const QStringList words = wordsOf(form->plPrev1->pages());
+    EXPECT_EQ(words.count(QStringLiteral("問題No.5")), 2);
+    EXPECT_FALSE(words.contains(QStringLiteral("問題No.1")));
+    EXPECT_EQ(words.count(QStringLiteral("<page>")), 2);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+}
+
+// ---- Builds that cannot go on -----------------------------------------------------------------
+
+struct FailureCase
+{
+    const char *name;
+    std::function<void(TForm1 &)> spoil;
+    QString message; // as reported, full stop included; empty: the generator's own words
+    bool recordsPartialDocument;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+class WorksheetFailure : public WorksheetTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+// One message, no preview; a bad question number stops the build before anything is recorded,
+// a failure inside the build leaves a closed document of what was drawn so far.
+TEST_P(WorksheetFailure, ReportsOnceAndOpensNoPreview)
+{
+    const FailureCase &c = GetParam();
+    form->edtPrintNum->setText(QStringLiteral("8"));
+    ASSERT_EQ(clickPreview().opened, 1);
+    const QStringList earlierDocument = wordsOf(form->plPrev1->pages());
+    const std::int32_t earlierNumber = form->questionNumber();
+    ASSERT_EQ(earlierNumber, 7);
+
+    c.spoil(*form);
+    const QString printNum = form->edtPrintNum->text();
+    QString expected = c.message;
+    if (expected.isEmpty()) {
+        GeneratorInput input{form->rgPolygonKind->itemIndex() + 3, form->edtMin->text().toInt(),
+                             form->edtMax->text().toInt(), NumberKind(form->rgQuestType->itemIndex()),
+                             Placement(form->rgSerialType->itemIndex())};
+        expected = reportText(generationProblem(input));
+        ASSERT_FALSE(generationProblem(input).isEmpty());
+    }
+
+    const PreviewCapture shown = clickPreview();
+    EXPECT_EQ(errors.messages, QStringList{expected});
+    EXPECT_EQ(shown.opened, 0);
+    EXPECT_EQ(form->edtPrintNum->text(), printNum);
+    EXPECT_FALSE(form->plPrev1->isRecording()) << "the document was left open";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
+
+    if (!c.recordsPartialDocument) {
+        EXPECT_EQ(wordsOf(form->plPrev1->pages()), earlierDocument) << "nothing may be recorded";
+        EXPECT_EQ(form->questionNumber(), earlierNumber);
+        return;
+    }
+    // The header of page 1 was drawn before the puzzles were made; nothing after it.
+    EXPECT_EQ(form->questionNumber(), 4);
+    ASSERT_EQ(form->plPrev1->pageCount(), 1);
+    const std::vector<TextCommand> texts = textsOf(form->plPrev1->pages().front());
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts.front().text, QStringLiteral("問題No.4"));
+}
+
+const auto printNumber = [](const char *text) {
+    return [text = QString::fromUtf8(text)](TForm1 &form) { form.edtPrintNum->setText(text); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorksheetFailure,
+    ::testing::Values(
+        FailureCase{"empty_number", printNumber(""), QStringLiteral("'' は整数ではありません."), false},
+        FailureCase{"trailing_blank", printNumber("12 "), QStringLiteral("'12 ' は整数ではありません."), false},
+        FailureCase{"trailing_letter", printNumber("1a"), QStringLiteral("'1a' は整数ではありません."), false},
+        FailureCase{"beyond_32_bits", printNumber("99999999999"),
+                    QStringLiteral("'99999999999' は整数ではありません."), false},
+        // Put straight into the field while the focus is elsewhere: no exit rule saw it.
+        FailureCase{"minimum_not_a_number",
+                    [](TForm1 &form) {
+                        form.edtPrintNum->setText(QStringLiteral("4"));
+                        form.edtMin->setText(QStringLiteral("abc"));
+                    },
+                    QStringLiteral("'abc' は整数ではありません."), true},
+        // The settings rules let a negative minimum stand for numbers totalling zero; the
+        // generator refuses it in words of its own.
+        FailureCase{"total_zero_with_negative_minimum",
+                    [](TForm1 &form) {
+                        form.edtPrintNum->setText(QStringLiteral("4"));
+                        QTest::mouseClick(form.rgQuestType->button(2), Qt::LeftButton);
+                        form.edtMin->setFocus(Qt::MouseFocusReason);
+                        form.edtMin->setText(QStringLiteral("-5"));
+                        QTest::keyClick(form.edtMin, Qt::Key_Tab);
+                        form.edtPrintNum->setFocus(Qt::OtherFocusReason);
+                    },
+                    {}, true}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zanomi

@@ -42,7 +42,7 @@ double screenScale()
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -275,8 +275,8 @@ void TForm1::btnPreviewClick()
 {
     QuestionNumber = toInt32(edtPrintNum->text());
 
-    const HeaderAnchors anchors{m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop,
-                                m_pageGeometry.PrintWidth};
+    const HeaderAnchors anchors = headerAnchorsFor(
+        m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
     HeaderContent content;
     content.line1 = edtQuestMes1->text();
     content.line2 = edtQuestMes2->text();

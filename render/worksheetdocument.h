@@ -26,6 +26,19 @@ struct HeaderAnchors
     int width = 0;
 };
 
+// The sheet's width in tenths of a millimetre (A4).
+inline constexpr int kSheetWidth = 2100;
+
+// The header's anchors for a measured printable area. Without a printer nothing is measured
+// (all zero); the header then stands on the sheet itself, so the name bracket still ends
+// 5 mm inside the right edge instead of falling off the page.
+constexpr HeaderAnchors headerAnchorsFor(int printLeft, int printTop, int printWidth)
+{
+    if (printWidth <= 0)
+        return {0, 0, kSheetWidth};
+    return {printLeft, printTop, printWidth};
+}
+
 struct HeaderContent
 {
     std::int32_t questionNumber = 0;

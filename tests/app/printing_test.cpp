@@ -1,0 +1,406 @@
+// Printing the worksheet as the teacher does it: a click on "プレビュー" in the settings
+// window, then the preview window's print button and the real print dialog, on the suite's
+// own CUPS scheduler. What the queue stores is read back, and the question number in the
+// settings window follows the pages that reached the printer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <cups/cups.h>
+
+#include "cupssandbox.h"
+#include "errorreport.h"
+#include "fmain.h"
+#include "pagesurface.h"
+#include "pdfreadback.h"
+#include "previewwindow.h"
+#include "printpreview.h"
+#include "radiogroup.h"
+
+namespace zanomi {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kQueue = QStringLiteral("FinePrint");
+const QString kJobTitle = QStringLiteral("印刷プレビュー[Norvane]");
+constexpr double kUnitsPerPoint = 254.0 / 72.0;
+
+class Restore
+{
+public:
+    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~Restore() { m_undo(); }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    std::function<void()> m_undo;
+};
+
+class ReportedErrors
+{
+public:
+    ReportedErrors() : m_previous(setErrorReporter([this](const QString &text) { messages << text; })) {}
+    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
+
+    QStringList messages;
+
+private:
+    ErrorReporter m_previous;
+};
+
+// How the teacher leaves the print dialog.
+using DialogAnswer = std::function<void(QPrintDialog &)>;
+
+void allPages(QPrintDialog &dialog)
+{
+    dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+    dialog.accept();
+}
+
+DialogAnswer pageRange(int from, int to)
+{
+    return [from, to](QPrintDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+        dialog.findChild<QSpinBox *>(QStringLiteral("from"))->setValue(from);
+        dialog.findChild<QSpinBox *>(QStringLiteral("to"))->setValue(to);
+        dialog.accept();
+    };
+}
+
+void cancel(QPrintDialog &dialog)
+{
+    dialog.reject();
+}
+
+// What happened inside one preview.
+struct PreviewSession
+{
+    bool opened = false;
+    bool printButtonFound = false;
+    QStringList numberAfterEachPrint; // edtPrintNum while the preview is still open
+    bool stayedOpen = false;
+    int dialogsShown = 0;
+};
+
+std::vector<TextCommand> textsOf(const RecordedPage &page)
+{
+    std::vector<TextCommand> texts;
+    for (const DrawCommand &command : page.commands()) {
+        if (const auto *text = std::get_if<TextCommand>(&command))
+            texts.push_back(*text);
+    }
+    return texts;
+}
+
+// Left, right and top of a text's cells in page units.
+struct CellBox
+{
+    double left;
+    double right;
+    double top;
+};
+
+CellBox cellBox(const TextCommand &text)
+{
+    PageCanvas canvas;
+    canvas.font = text.font;
+    return {double(text.topLeft.x()), double(text.topLeft.x() + canvas.measure(text.text).width),
+            double(text.topLeft.y())};
+}
+
+class WindowWithPrinterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = cupsSandboxProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // A click on the preview button; inside the preview, one click on its print button per
+    // dialog answer. `whileDialogOpen` runs in the dialog before it is answered.
+    PreviewSession previewAndPrint(const std::vector<DialogAnswer> &answers,
+                                   const std::function<void()> &whileDialogOpen = {})
+    {
+        PreviewSession session;
+        size_t next = 0;
+        const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+            ++session.dialogsShown;
+            if (whileDialogOpen)
+                whileDialogOpen();
+            if (next < answers.size())
+                answers[next++](dialog);
+        });
+        const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+            session.opened = true;
+            auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
+            session.printButtonFound = print != nullptr;
+            if (!print)
+                return;
+            for (size_t i = 0; i < answers.size(); ++i) {
+                QTest::mouseClick(print, Qt::LeftButton);
+                session.numberAfterEachPrint << form->edtPrintNum->text();
+            }
+            session.stayedOpen = window.isVisible();
+        });
+        const Restore restore([&] {
+            PrintPreview::setPrintDialogDriver(previousDialog);
+            PrintPreview::setPreviewDriver(previousPreview);
+        });
+        QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+        return session;
+    }
+
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+// ---- Printing on the queue --------------------------------------------------------------------
+
+struct NumberCase
+{
+    const char *name;
+    QString printNum;
+    std::vector<DialogAnswer> answers;
+    QStringList numberAfterEachPrint;
+    std::vector<int> pagesPerJob;
+};
+
+void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
+
+class PaperPrintingNumbers : public WindowWithPrinterTest, public ::testing::WithParamInterface<NumberCase>
+{
+};
+
+// Each printed page raises the number in the field by one, while the preview is still open;
+// a worksheet printed once in full leaves the next number.
+TEST_P(PaperPrintingNumbers, FollowThePagesThatReachedTheQueue)
+{
+    const NumberCase &c = GetParam();
+    form->edtPrintNum->setText(c.printNum);
+    const int before = lastPrintedJobId();
+
+    const PreviewSession session = previewAndPrint(c.answers);
+    ASSERT_TRUE(session.opened);
+    ASSERT_TRUE(session.printButtonFound);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(session.numberAfterEachPrint, c.numberAfterEachPrint);
+    EXPECT_TRUE(session.stayedOpen);
+    EXPECT_EQ(form->edtPrintNum->text(), c.numberAfterEachPrint.back());
+
+    // One job per accepted print, each with the counted pages, and no job beyond them.
+    int after = before;
+    for (int pages : c.pagesPerJob) {
+        const std::optional<PrintedJob> job = waitForPrintedJob(after);
+        ASSERT_TRUE(job) << "the queue got no job";
+        EXPECT_EQ(job->title, kJobTitle);
+        EXPECT_EQ(pdfPageCount(job->dataPath), pages);
+        after = job->id;
+    }
+    EXPECT_FALSE(waitForPrintedJob(after, 500ms)) << "a job nobody asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaperPrintingNumbers,
+    ::testing::Values(
+        NumberCase{"all_pages_once", "1", {allPages}, {"2"}, {2}},
+        NumberCase{"only_the_answer_page", "1", {pageRange(2, 2)}, {"1"}, {1}},
+        NumberCase{"all_pages_twice_from_one_preview", "1", {allPages, allPages}, {"2", "4"}, {2, 2}},
+        NumberCase{"negative_number", "-3", {allPages}, {"-2"}, {2}},
+        NumberCase{"cancelled", "1", {cancel}, {"1"}, {}},
+        NumberCase{"cancelled_then_printed", "5", {cancel, allPages}, {"5", "6"}, {2}}),
+    [](const ::testing::TestParamInfo<NumberCase> &info) { return std::string(info.param.name); });
+
+class PaperPrinting : public WindowWithPrinterTest
+{
+};
+
+// The paper carries what the preview showed: both sheets, their header where the preview put
+// it, the answers beside their circles.
+TEST_F(PaperPrinting, PaperShowsTheWorksheetAsPreviewed)
+{
+    form->edtPrintNum->setText(QStringLiteral("1"));
+    QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
+    ASSERT_EQ(form->rgDate->itemIndex(), 1);
+    const int before = lastPrintedJobId();
+
+    const PreviewSession session = previewAndPrint({allPages});
+    ASSERT_TRUE(session.opened);
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    const std::optional<PrintedJob> job = waitForPrintedJob(before);
+    ASSERT_TRUE(job);
+    ASSERT_EQ(pdfPageCount(job->dataPath), 2);
+    for (int page = 0; page < 2; ++page) {
+        const QSizeF size = pdfPageSize(job->dataPath, page);
+        EXPECT_NEAR(size.width(), 595.3, 1.0) << "A4";
+        EXPECT_NEAR(size.height(), 841.9, 1.0) << "A4";
+    }
+
+    const std::vector<std::vector<PdfText>> paper = readPdfTexts(job->dataPath);
+    ASSERT_EQ(paper.size(), 2u);
+    const std::vector<RecordedPage> &pages = form->plPrev1->pages();
+    ASSERT_EQ(pages.size(), 2u);
+    const auto onPaper = [&](int page, const QString &text) -> const PdfText * {
+        for (const PdfText &word : paper[size_t(page)]) {
+            if (word.text == text)
+                return &word;
+        }
+        return nullptr;
+    };
+
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page == 0 ? "question sheet" : "answer sheet");
+        const std::vector<TextCommand> header = textsOf(pages[size_t(page)]);
+        ASSERT_GE(header.size(), 5u);
+        EXPECT_EQ(header[0].text, QStringLiteral("問題No.1"));
+
+        // The paper reads the question lines as the window holds them.
+        const QString text = pdfPageText(job->dataPath, page);
+        QString joined = text;
+        joined.remove(u' ').remove(u'\n').remove(QChar(0x3000));
+        for (const QLineEdit *line : {form->edtQuestMes1, form->edtQuestMes2}) {
+            QString expected = line->text();
+            expected.remove(u' ').remove(QChar(0x3000));
+            EXPECT_TRUE(joined.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        }
+
+        // Header positions: points on paper, tenths of a millimetre in the preview. The
+        // number and the question lines start at their cells' left edge; the bracket, right
+        // anchored, is checked at its right end.
+        const PdfText *number = onPaper(page, header[0].text);
+        ASSERT_NE(number, nullptr) << text.toStdString();
+        const CellBox numberCell = cellBox(header[0]);
+        EXPECT_NEAR(number->box.left() * kUnitsPerPoint, numberCell.left, 1.0);
+        EXPECT_NEAR(number->box.right() * kUnitsPerPoint, numberCell.right, 1.0);
+        EXPECT_NEAR(number->box.top() * kUnitsPerPoint, numberCell.top, 5.0);
+
+        const auto firstWordOf = [&](const TextCommand &command) -> const PdfText * {
+            const QString start = command.text.trimmed().section(u' ', 0, 0).remove(QChar(0x3000));
+            for (const PdfText &word : paper[size_t(page)]) {
+                if (!start.isEmpty() && QString(word.text).remove(QChar(0x3000)).startsWith(start.left(4)))
+                    return &word;
+            }
+            return nullptr;
+        };
+        const PdfText *line2 = firstWordOf(header[3]);
+        ASSERT_NE(line2, nullptr) << text.toStdString();
+        EXPECT_NEAR(line2->box.left() * kUnitsPerPoint, cellBox(header[3]).left, 1.0);
+    }
+
+    // Every vertex number of the answer sheet stands on paper where the preview has it.
+    const ProblemSet &set = form->problemSet();
+    const std::vector<TextCommand> answerTexts = textsOf(pages[1]);
+    int checked = 0;
+    for (const TextCommand &text : answerTexts) {
+        if (text.font.height != 80 || text.text.startsWith(u'（'))
+            continue;
+        const CellBox cell = cellBox(text);
+        bool found = false;
+        for (const PdfText &word : paper[1]) {
+            if (word.text == text.text && std::abs(word.box.left() * kUnitsPerPoint - cell.left) <= 1.0
+                && std::abs(word.box.right() * kUnitsPerPoint - cell.right) <= 1.0) {
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << text.text.toStdString() << " at " << cell.left;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6 * 3);
+    QStringList expectedAnswers;
+    for (const Puzzle &puzzle : set)
+        for (int k = 0; k < 3; ++k)
+            expectedAnswers << puzzle.vertices[size_t(k)].text;
+    QStringList printedAnswers;
+    for (const TextCommand &text : answerTexts) {
+        if (text.font.height == 80 && !text.text.startsWith(u'（'))
+            printedAnswers << text.text;
+    }
+    EXPECT_EQ(printedAnswers, expectedAnswers);
+}
+
+// When the printer system refuses the job: the reason in a message, no number raised, and
+// the preview still open.
+class PaperPrintingRefused : public WindowWithPrinterTest
+{
+protected:
+    void TearDown() override
+    {
+        // Later tests share the scheduler: leave the queue as the fixture made it.
+        if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
+            runCupsSandbox({QStringLiteral("add"), kQueue});
+        runCupsSandbox({QStringLiteral("enable"), kQueue});
+    }
+};
+
+TEST_F(PaperPrintingRefused, DisabledQueueLeavesTheNumberAndThePreviewOpen)
+{
+    form->edtPrintNum->setText(QStringLiteral("1"));
+    const int before = lastPrintedJobId();
+    const PreviewSession session = previewAndPrint(
+        {allPages}, [] { ASSERT_TRUE(runCupsSandbox({QStringLiteral("disable"), kQueue})); });
+    ASSERT_TRUE(session.opened);
+    EXPECT_EQ(session.dialogsShown, 1);
+    EXPECT_TRUE(session.stayedOpen);
+    EXPECT_EQ(session.numberAfterEachPrint, QStringList{"1"});
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.front().startsWith(
+        QStringLiteral("プリンタ「FinePrint」が印刷を受け付けていないため、印刷できませんでした")))
+        << errors.messages.front().toStdString();
+    EXPECT_EQ(form->questionNumber(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
+    TearDown();
+    EXPECT_FALSE(waitForPrintedJob(before, 1500ms)) << "a refused job was printed after all";
+}
+
+// ---- Without any printer ----------------------------------------------------------------------
+
+class PrintingWithoutPrinter : public WindowWithPrinterTest
+{
+};
+
+TEST_F(PrintingWithoutPrinter, PreviewOpensButThePrintButtonRefuses)
+{
+    EXPECT_EQ(form->pageGeometry(), PageGeometry{}) << "nothing to measure without a printer";
+    form->edtPrintNum->setText(QStringLiteral("1"));
+    const PreviewSession session = previewAndPrint({allPages});
+    ASSERT_TRUE(session.opened);
+    EXPECT_EQ(session.dialogsShown, 0);
+    EXPECT_TRUE(session.stayedOpen);
+    EXPECT_EQ(errors.messages,
+              QStringList{QStringLiteral("プリンタがインストールされていないため、印刷できません.")});
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->questionNumber(), 0);
+
+    // The worksheet itself is whole, its header on the bare sheet the preview shows.
+    ASSERT_EQ(form->plPrev1->pageCount(), 2);
+    for (const RecordedPage &page : form->plPrev1->pages()) {
+        const std::vector<TextCommand> texts = textsOf(page);
+        ASSERT_GE(texts.size(), 4u);
+        EXPECT_EQ(texts[0].text, QStringLiteral("問題No.1"));
+        const CellBox bracket = cellBox(texts[1]);
+        EXPECT_GE(bracket.left, 0) << "the name bracket fell off the sheet";
+        EXPECT_LE(bracket.right, 2100);
+    }
+}
+
+} // namespace
+} // namespace zanomi

@@ -1,10 +1,10 @@
 #include "fieldexitwatcher.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWidget>
 
 #include "errorreport.h"
 
@@ -69,7 +69,10 @@ const FieldExitWatcher::Field *FieldExitWatcher::fieldOf(QObject *object) const
 
 const FieldExitWatcher::Field *FieldExitWatcher::focusedField() const
 {
-    return fieldOf(QApplication::focusWidget());
+    // The window's own focus widget, not the application's: a click that brings the window
+    // back from another program arrives while the window is still inactive, and it leaves
+    // the field that the window will give the focus to all the same.
+    return fieldOf(m_window->focusWidget());
 }
 
 bool FieldExitWatcher::runExit(const Field &field)
@@ -92,6 +95,9 @@ bool FieldExitWatcher::eventFilter(QObject *watched, QEvent *event)
         const Field *field = fieldOf(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
         if (!field || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+            return false;
+        // Only a plain Tab or Shift+Tab moves the focus on; with Ctrl or Alt it stays here.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         if (!runExit(*field))
             return true;

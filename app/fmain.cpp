@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include "randomsource.h"
 #include "settingsrules.h"
 #include "shiftjis.h"
+#include "worksheetbatch.h"
 #include "worksheetdocument.h"
 
 namespace zanomi {
@@ -30,7 +32,6 @@ namespace {
 constexpr double kDesignDpi = 96.0;
 constexpr int kClientWidth = 372;
 constexpr int kClientHeight = 319;
-constexpr int kQuestionLineBytes = 62;
 
 double screenScale()
 {
@@ -195,16 +196,15 @@ void TForm1::FormShow()
 void TForm1::applySettingsRules()
 {
     m_vertexCount = vertexCountOf(rgPolygonKind->itemIndex());
-    const RangeTexts repaired = repairRange({edtMin->text(), edtMax->text()}, m_vertexCount);
-    const int numberKind = rgQuestType->itemIndex();
-    const QString line1 = questionLine1(rgOpe->itemIndex(), rgPolygonKind->itemIndex(), numberKind);
-    const QString line2 = questionLine2(numberKind, repaired.minText, repaired.maxText);
-    if (edtMin->text() != repaired.minText)
-        edtMin->setText(repaired.minText);
-    if (edtMax->text() != repaired.maxText)
-        edtMax->setText(repaired.maxText);
-    edtQuestMes1->setText(line1);
-    edtQuestMes2->setText(line2);
+    const SettledQuestion settled = settleQuestion(rgOpe->itemIndex(), rgPolygonKind->itemIndex(),
+                                                   rgQuestType->itemIndex(),
+                                                   {edtMin->text(), edtMax->text()});
+    if (edtMin->text() != settled.range.minText)
+        edtMin->setText(settled.range.minText);
+    if (edtMax->text() != settled.range.maxText)
+        edtMax->setText(settled.range.maxText);
+    edtQuestMes1->setText(settled.line1);
+    edtQuestMes2->setText(settled.line2);
     edtQuestMes1->setCursorPosition(0);
     edtQuestMes2->setCursorPosition(0);
 }
@@ -244,12 +244,8 @@ void TForm1::edtMaxExit()
 void TForm1::MakeData(int kind, int placement)
 {
     m_vertexCount = vertexCountOf(kind);
-    GeneratorInput input;
-    input.vertexCount = m_vertexCount;
-    input.minValue = toInt32(edtMin->text());
-    input.maxValue = toInt32(edtMax->text());
-    input.kind = NumberKind(rgQuestType->itemIndex());
-    input.placement = Placement(placement);
+    const GeneratorInput input = generatorInputFor(kind, edtMin->text(), edtMax->text(),
+                                                   rgQuestType->itemIndex(), placement);
     generateProblemSet(m_problemSet, input, programRandom());
 }
 
@@ -273,7 +269,8 @@ void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int 
 
 void TForm1::btnPreviewClick()
 {
-    QuestionNumber = toInt32(edtPrintNum->text());
+    const std::int32_t shown = toInt32(edtPrintNum->text());
+    QuestionNumber = shown;
 
     const HeaderAnchors anchors = headerAnchorsFor(
         m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
@@ -289,13 +286,25 @@ void TForm1::btnPreviewClick()
         DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), centre.x(), centre.y(),
                         kFigureRadius, kVertexFontHeight, kFigurePenWidth, slot, form);
     };
-    recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
+    {
+        // The document lowers the number it is given once the answer sheet starts, also when
+        // the build fails there. It does so in 32 bits; the number is taken back here without
+        // the wrap-around, so every printed page leaves the true next number.
+        std::int32_t recorded = shown;
+        const auto lowered = qScopeGuard([&] {
+            if (recorded != shown)
+                QuestionNumber = std::int64_t(shown) - 1;
+        });
+        recordWorksheet(*plPrev1, anchors, content, recorded, steps);
+    }
     plPrev1->Preview();
 }
 
 void TForm1::plPrev1Print(PrintPreview &, int)
 {
-    QuestionNumber = std::int32_t(std::uint32_t(QuestionNumber) + 1u);
+    // Past 2147483647 the field gets the true next number, which the next build refuses
+    // with the usual message, never a wrapped negative one.
+    ++QuestionNumber;
     edtPrintNum->setText(QString::number(QuestionNumber));
 }
 

@@ -76,7 +76,11 @@ public:
                          int vertexFontHeight, int penWidth, int puzzleIndex, int form);
 
     const PageGeometry &pageGeometry() const { return m_pageGeometry; }
-    std::int32_t questionNumber() const { return QuestionNumber; }
+    // The running worksheet number: read from the field at every build, one lower once the
+    // answer sheet is drawn, one higher for every printed page. Held wider than the field's
+    // 32 bits, so that printing the worksheet numbered 2147483647 never wraps round to a
+    // negative number.
+    std::int64_t questionNumber() const { return QuestionNumber; }
     int vertexCount() const { return m_vertexCount; }
     const ProblemSet &problemSet() const { return m_problemSet; }
 
@@ -89,7 +93,7 @@ private:
     void applySettingsRules();
 
     PageGeometry m_pageGeometry;
-    std::int32_t QuestionNumber = 0;
+    std::int64_t QuestionNumber = 0;
     int m_vertexCount = 3;
     ProblemSet m_problemSet{};
     FieldExitWatcher *m_exitWatcher = nullptr;

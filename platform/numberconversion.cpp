@@ -6,7 +6,11 @@ namespace zanomi {
 
 QString notAWholeNumberMessage(const QString &text)
 {
-    return QStringLiteral("'%1' は整数ではありません").arg(text);
+    // The message travels as a C string (what()), which would end at a NUL pasted into the
+    // field and leave the teacher with a bare "'"; such a character is shown as U+FFFD.
+    QString shown = text;
+    shown.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+    return QStringLiteral("'%1' は整数ではありません").arg(shown);
 }
 
 ConversionError::ConversionError(const QString &text)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,8 +20,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cups/cups.h>
-
 #include "cupssandbox.h"
 #include "errorreport.h"
 #include "fmain.h"
@@ -29,6 +28,12 @@
 #include "previewwindow.h"
 #include "printpreview.h"
 #include "radiogroup.h"
+
+// Failures name texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zanomi {
 namespace {
@@ -123,7 +128,7 @@ CellBox cellBox(const TextCommand &text)
             double(text.topLeft.y())};
 }
 
-class WindowWithPrinterTest : public ::testing::Test
+class SettingsWindowOnSandbox : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -187,7 +192,7 @@ struct NumberCase
 
 void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
 
-class PaperPrintingNumbers : public WindowWithPrinterTest, public ::testing::WithParamInterface<NumberCase>
+class PaperPrintingNumbers : public SettingsWindowOnSandbox, public ::testing::WithParamInterface<NumberCase>
 {
 };
 
@@ -226,17 +231,87 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"only_the_answer_page", "1", {pageRange(2, 2)}, {"1"}, {1}},
         NumberCase{"all_pages_twice_from_one_preview", "1", {allPages, allPages}, {"2", "4"}, {2, 2}},
         NumberCase{"negative_number", "-3", {allPages}, {"-2"}, {2}},
+        // The next number after the largest 32-bit one is written as it is, never wrapped to
+        // a negative one; the next build then refuses it as it refuses any out-of-range text.
+        NumberCase{"largest_number", "2147483647", {pageRange(1, 1), pageRange(2, 2)},
+                   {"2147483647", "2147483648"}, {1, 1}},
+        NumberCase{"smallest_number", "-2147483648", {allPages}, {"-2147483647"}, {2}},
         NumberCase{"cancelled", "1", {cancel}, {"1"}, {}},
         NumberCase{"cancelled_then_printed", "5", {cancel, allPages}, {"5", "6"}, {2}}),
     [](const ::testing::TestParamInfo<NumberCase> &info) { return std::string(info.param.name); });
 
-class PaperPrinting : public WindowWithPrinterTest
+class PaperPrinting : public SettingsWindowOnSandbox
 {
 };
 
-// The paper carries what the preview showed: both sheets, their header where the preview put
-// it, the answers beside their circles.
-TEST_F(PaperPrinting, PaperShowsTheWorksheetAsPreviewed)
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == QChar(0x3000);
+}
+
+// The paper's text layer names the glyph the full-width tilde shares with the wave dash by
+// the wave dash; on paper both are the same ink.
+QString paperSpelling(QString text)
+{
+    return text.replace(QChar(0xFF5E), QChar(0x301C));
+}
+
+// Where the first and the last word of a recorded text begin and end, in page units: the
+// paper's text layer splits at blanks and keeps no leading or trailing ones.
+struct WordSpan
+{
+    QString firstWord;
+    double firstLeft = 0;
+    QString lastWord;
+    double lastRight = 0;
+    double top = 0;
+};
+
+WordSpan wordSpanOf(const TextCommand &text)
+{
+    PageCanvas canvas;
+    canvas.font = text.font;
+    const QString &s = text.text;
+    qsizetype begin = 0;
+    while (begin < s.size() && isBlank(s[begin]))
+        ++begin;
+    qsizetype firstEnd = begin;
+    while (firstEnd < s.size() && !isBlank(s[firstEnd]))
+        ++firstEnd;
+    qsizetype end = s.size();
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    qsizetype lastBegin = end;
+    while (lastBegin > begin && !isBlank(s[lastBegin - 1]))
+        --lastBegin;
+    const auto advance = [&](qsizetype length) { return double(canvas.measure(s.left(length)).width); };
+    return {paperSpelling(s.mid(begin, firstEnd - begin)), text.topLeft.x() + advance(begin),
+            paperSpelling(s.mid(lastBegin, end - lastBegin)), text.topLeft.x() + advance(end),
+            double(text.topLeft.y())};
+}
+
+enum class Edge { Left, Right };
+
+// The paper's word with this text whose top and left (or right) edge lie nearest to a point
+// of the page (page units); null when the page has no such word.
+const PdfText *wordOnPaper(const std::vector<PdfText> &paper, const QString &text, QPointF near,
+                           Edge edge = Edge::Left)
+{
+    const auto offset = [near, edge](const PdfText &word) {
+        const double x = edge == Edge::Left ? word.box.left() : word.box.right();
+        return std::hypot(x * kUnitsPerPoint - near.x(), word.box.top() * kUnitsPerPoint - near.y());
+    };
+    const PdfText *best = nullptr;
+    for (const PdfText &word : paper) {
+        if (word.text == text && (!best || offset(word) < offset(*best)))
+            best = &word;
+    }
+    return best;
+}
+
+// The paper carries what the preview showed, where the preview showed it: both sheets with
+// their header, the answers in their circles.
+TEST_F(PaperPrinting, PaperShowsTheWorksheetWhereThePreviewShowsIt)
 {
     form->edtPrintNum->setText(QStringLiteral("1"));
     QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
@@ -254,92 +329,52 @@ TEST_F(PaperPrinting, PaperShowsTheWorksheetAsPreviewed)
         EXPECT_NEAR(size.width(), 595.3, 1.0) << "A4";
         EXPECT_NEAR(size.height(), 841.9, 1.0) << "A4";
     }
-
     const std::vector<std::vector<PdfText>> paper = readPdfTexts(job->dataPath);
     ASSERT_EQ(paper.size(), 2u);
     const std::vector<RecordedPage> &pages = form->plPrev1->pages();
     ASSERT_EQ(pages.size(), 2u);
-    const auto onPaper = [&](int page, const QString &text) -> const PdfText * {
-        for (const PdfText &word : paper[size_t(page)]) {
-            if (word.text == text)
-                return &word;
-        }
-        return nullptr;
-    };
 
+    const QStringList header{QStringLiteral("問題No.1"), QStringLiteral("（") + QString(11, QChar(0x3000)) + QStringLiteral("）"),
+                             form->edtQuestMes1->text(), form->edtQuestMes2->text(),
+                             QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒")};
     for (int page = 0; page < 2; ++page) {
         SCOPED_TRACE(page == 0 ? "question sheet" : "answer sheet");
-        const std::vector<TextCommand> header = textsOf(pages[size_t(page)]);
-        ASSERT_GE(header.size(), 5u);
-        EXPECT_EQ(header[0].text, QStringLiteral("問題No.1"));
-
-        // The paper reads the question lines as the window holds them.
-        const QString text = pdfPageText(job->dataPath, page);
-        QString joined = text;
-        joined.remove(u' ').remove(u'\n').remove(QChar(0x3000));
-        for (const QLineEdit *line : {form->edtQuestMes1, form->edtQuestMes2}) {
-            QString expected = line->text();
-            expected.remove(u' ').remove(QChar(0x3000));
-            EXPECT_TRUE(joined.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        const std::vector<TextCommand> texts = textsOf(pages[size_t(page)]);
+        ASSERT_GE(texts.size(), size_t(header.size()));
+        const std::vector<PdfText> &words = paper[size_t(page)];
+        for (int i = 0; i < header.size(); ++i) {
+            SCOPED_TRACE(header[i].toStdString());
+            ASSERT_EQ(texts[size_t(i)].text, header[i]);
+            // Each text begins and ends on paper where it begins and ends in the preview,
+            // to within a tenth of a millimetre.
+            const WordSpan span = wordSpanOf(texts[size_t(i)]);
+            const PdfText *first = wordOnPaper(words, span.firstWord, {span.firstLeft, span.top});
+            const PdfText *last = wordOnPaper(words, span.lastWord, {span.lastRight, span.top}, Edge::Right);
+            ASSERT_TRUE(first && last) << pdfPageText(job->dataPath, page).toStdString();
+            EXPECT_NEAR(first->box.left() * kUnitsPerPoint, span.firstLeft, 1.0);
+            EXPECT_NEAR(last->box.right() * kUnitsPerPoint, span.lastRight, 1.0);
+            EXPECT_NEAR(first->box.top() * kUnitsPerPoint, span.top, 1.0);
         }
-
-        // Header positions: points on paper, tenths of a millimetre in the preview. The
-        // number and the question lines start at their cells' left edge; the bracket, right
-        // anchored, is checked at its right end.
-        const PdfText *number = onPaper(page, header[0].text);
-        ASSERT_NE(number, nullptr) << text.toStdString();
-        const CellBox numberCell = cellBox(header[0]);
-        EXPECT_NEAR(number->box.left() * kUnitsPerPoint, numberCell.left, 1.0);
-        EXPECT_NEAR(number->box.right() * kUnitsPerPoint, numberCell.right, 1.0);
-        EXPECT_NEAR(number->box.top() * kUnitsPerPoint, numberCell.top, 5.0);
-
-        const auto firstWordOf = [&](const TextCommand &command) -> const PdfText * {
-            const QString start = command.text.trimmed().section(u' ', 0, 0).remove(QChar(0x3000));
-            for (const PdfText &word : paper[size_t(page)]) {
-                if (!start.isEmpty() && QString(word.text).remove(QChar(0x3000)).startsWith(start.left(4)))
-                    return &word;
-            }
-            return nullptr;
-        };
-        const PdfText *line2 = firstWordOf(header[3]);
-        ASSERT_NE(line2, nullptr) << text.toStdString();
-        EXPECT_NEAR(line2->box.left() * kUnitsPerPoint, cellBox(header[3]).left, 1.0);
     }
 
-    // Every vertex number of the answer sheet stands on paper where the preview has it.
-    const ProblemSet &set = form->problemSet();
-    const std::vector<TextCommand> answerTexts = textsOf(pages[1]);
-    int checked = 0;
-    for (const TextCommand &text : answerTexts) {
-        if (text.font.height != 80 || text.text.startsWith(u'（'))
+    // The numbers in the answer sheet's circles, on paper where the preview has them.
+    int answers = 0;
+    for (const TextCommand &text : textsOf(pages[1])) {
+        if (text.font.height != 80 || header.contains(text.text))
             continue;
-        const CellBox cell = cellBox(text);
-        bool found = false;
-        for (const PdfText &word : paper[1]) {
-            if (word.text == text.text && std::abs(word.box.left() * kUnitsPerPoint - cell.left) <= 1.0
-                && std::abs(word.box.right() * kUnitsPerPoint - cell.right) <= 1.0) {
-                found = true;
-            }
-        }
-        EXPECT_TRUE(found) << text.text.toStdString() << " at " << cell.left;
-        ++checked;
+        ++answers;
+        const WordSpan span = wordSpanOf(text);
+        const PdfText *word = wordOnPaper(paper[1], span.firstWord, {span.firstLeft, span.top});
+        ASSERT_NE(word, nullptr) << text.text.toStdString();
+        EXPECT_NEAR(word->box.left() * kUnitsPerPoint, span.firstLeft, 1.0) << text.text.toStdString();
+        EXPECT_NEAR(word->box.top() * kUnitsPerPoint, span.top, 1.0) << text.text.toStdString();
     }
-    EXPECT_EQ(checked, 6 * 3);
-    QStringList expectedAnswers;
-    for (const Puzzle &puzzle : set)
-        for (int k = 0; k < 3; ++k)
-            expectedAnswers << puzzle.vertices[size_t(k)].text;
-    QStringList printedAnswers;
-    for (const TextCommand &text : answerTexts) {
-        if (text.font.height == 80 && !text.text.startsWith(u'（'))
-            printedAnswers << text.text;
-    }
-    EXPECT_EQ(printedAnswers, expectedAnswers);
+    EXPECT_EQ(answers, 6 * 3);
 }
 
 // When the printer system refuses the job: the reason in a message, no number raised, and
 // the preview still open.
-class PaperPrintingRefused : public WindowWithPrinterTest
+class PaperPrintingRefused : public SettingsWindowOnSandbox
 {
 protected:
     void TearDown() override
@@ -373,7 +408,7 @@ TEST_F(PaperPrintingRefused, DisabledQueueLeavesTheNumberAndThePreviewOpen)
 
 // ---- Without any printer ----------------------------------------------------------------------
 
-class PrintingWithoutPrinter : public WindowWithPrinterTest
+class PrintingWithoutPrinter : public SettingsWindowOnSandbox
 {
 };
 
@@ -396,9 +431,10 @@ TEST_F(PrintingWithoutPrinter, PreviewOpensButThePrintButtonRefuses)
         const std::vector<TextCommand> texts = textsOf(page);
         ASSERT_GE(texts.size(), 4u);
         EXPECT_EQ(texts[0].text, QStringLiteral("問題No.1"));
+        // The bracket ends 5 mm inside the sheet's right edge (2100) instead of falling off it.
         const CellBox bracket = cellBox(texts[1]);
         EXPECT_GE(bracket.left, 0) << "the name bracket fell off the sheet";
-        EXPECT_LE(bracket.right, 2100);
+        EXPECT_NEAR(bracket.right, 2100 - 50, 2);
     }
 }
 

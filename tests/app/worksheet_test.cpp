@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
-#include <set>
 #include <vector>
 
 #include <QApplication>
@@ -29,6 +27,12 @@
 #include "printpreview.h"
 #include "radiogroup.h"
 #include "worksheetdocument.h"
+
+// Failures name texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zanomi {
 namespace {
@@ -288,7 +292,6 @@ protected:
         choose(form->rgQuestType, c.numberKind);
         choose(form->rgSerialType, c.placement);
         choose(form->rgPolygonKind, c.polygonKind);
-        form->rgPolygonKindClick();
         choose(form->rgHint, c.hint);
         choose(form->rgDate, c.date);
         if (!c.line1.isEmpty())
@@ -455,6 +458,29 @@ TEST_F(WorksheetTest, EveryBuildDrawsNewPuzzlesAndReplacesTheDocument)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
+// Clicking the button leaves the minimum field: the range is repaired and the question text
+// composed before the build, which prints that text and draws from that range.
+TEST_F(WorksheetTest, TheClickThatLeavesTheMinimumBuildsFromTheRepairedRange)
+{
+    form->edtMin->setFocus(Qt::MouseFocusReason);
+    form->edtMin->setText(QStringLiteral("20"));
+    const PreviewCapture shown = clickPreview();
+    ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    ASSERT_EQ(shown.opened, 1);
+    EXPECT_EQ(form->edtMin->text(), QStringLiteral("12"));
+    EXPECT_EQ(form->edtMax->text(), QStringLiteral("20"));
+    const QString line2 = QStringLiteral("指定された数になるように入れなさい。(数は12～20のどれか)");
+    EXPECT_EQ(form->edtQuestMes2->text(), line2);
+    for (const RecordedPage &page : shown.pages)
+        EXPECT_EQ(textsOf(page)[3].text, line2);
+    for (const Puzzle &puzzle : form->problemSet()) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(puzzle.vertices[size_t(k)].value, 12);
+            EXPECT_LE(puzzle.vertices[size_t(k)].value, 20);
+        }
+    }
+}
+
 // ---- Builds that cannot go on -----------------------------------------------------------------
 
 struct FailureCase
@@ -479,7 +505,7 @@ TEST_P(WorksheetFailure, ReportsOnceAndOpensNoPreview)
     form->edtPrintNum->setText(QStringLiteral("8"));
     ASSERT_EQ(clickPreview().opened, 1);
     const QStringList earlierDocument = wordsOf(form->plPrev1->pages());
-    const std::int32_t earlierNumber = form->questionNumber();
+    const std::int64_t earlierNumber = form->questionNumber();
     ASSERT_EQ(earlierNumber, 7);
 
     c.spoil(*form);

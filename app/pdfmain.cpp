@@ -1,0 +1,343 @@
+// zanomi-pdf: worksheets straight to a PDF file, without the settings window.
+//
+// Every setting of the window has an option with the window's initial value as its default,
+// and the same rules settle and check them. Refused settings are reported in the window's
+// words on standard error; no file is written then.
+//
+// Exit status: 0 written, 1 settings refused or the file could not be written, 2 the command
+// line itself is wrong (unknown option, missing file name), 128 + signal when interrupted.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
+
+#include "errorreport.h"
+#include "fontsetup.h"
+#include "printersettings.h"
+#include "worksheetbatch.h"
+
+namespace {
+
+using namespace zanomi;
+
+constexpr int kExitRefused = 1;
+constexpr int kExitUsage = 2;
+
+// Batches from this many worksheets on show how far they have got.
+constexpr int kProgressFromCount = 10;
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void stopRequested(int signal)
+{
+    g_stopSignal = signal;
+}
+
+void writeError(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The window's error report, on standard error: the message with its full stop.
+void reportRefusal(const QString &message)
+{
+    writeError(reportText(message));
+}
+
+// A choice given by name: the item index of the window's radio group.
+struct Choice
+{
+    QString optionName;
+    QStringList names; // by item index
+};
+
+const Choice kPolygonChoice{QStringLiteral("polygon"),
+                            {QStringLiteral("triangle"), QStringLiteral("square"),
+                             QStringLiteral("pentagon"), QStringLiteral("hexagon")}};
+const Choice kOperationChoice{QStringLiteral("operation"),
+                              {QStringLiteral("add"), QStringLiteral("multiply")}};
+const Choice kNumbersChoice{QStringLiteral("numbers"),
+                            {QStringLiteral("consecutive"), QStringLiteral("arbitrary"),
+                             QStringLiteral("zero-sum")}};
+// Item 0 of the placement is "なし" (shuffled), item 1 "あり" (in order).
+const Choice kRunChoice{QStringLiteral("run"),
+                        {QStringLiteral("shuffled"), QStringLiteral("in-order")}};
+
+class UsageError : public std::exception
+{
+public:
+    explicit UsageError(QString message) : m_message(std::move(message)) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return "usage"; }
+
+private:
+    QString m_message;
+};
+
+std::optional<int> chosenIndex(const QCommandLineParser &parser, const Choice &choice)
+{
+    if (!parser.isSet(choice.optionName))
+        return std::nullopt;
+    const QString value = parser.value(choice.optionName);
+    const qsizetype index = choice.names.indexOf(value.trimmed().toLower());
+    if (index < 0)
+        throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（'%3' は指定できません）")
+                             .arg(choice.optionName, choice.names.join(QStringLiteral(", ")), value));
+    return int(index);
+}
+
+QString examplesText()
+{
+    return QStringLiteral(
+        "\n"
+        "既定値は設定画面の初期値と同じです（正三角形、足し算、連続した数、順に並べる、\n"
+        "ヒントなし、日付の行なし、最小値 1、最大値 12、問題番号 1）。設定画面と同じ\n"
+        "規則が働きます。最小値と最大値は入れ替えや広げる直しを受け、問題文の 2 行は\n"
+        "指定がなければ設定から作られます。設定画面が受け付けない設定は同じ\n"
+        "メッセージで断り、ファイルは書きません。\n"
+        "\n"
+        "頁の見出しは、既定のプリンタがあればその印刷できる範囲の中に、プリンタが\n"
+        "なければ用紙の端から 5 mm 内側に置きます。\n"
+        "\n"
+        "例:\n"
+        "  zanomi-pdf 問題.pdf\n"
+        "      既定の設定で 1 枚分（問題用紙と解答用紙の 2 頁）を作ります。\n"
+        "  zanomi-pdf --polygon square --operation multiply --min 2 --max 15 \\\n"
+        "             --number 21 --count 10 二学期.pdf\n"
+        "      正方形・掛け算の問題No.21～30 の 10 枚（20 頁）を作ります。\n"
+        "  zanomi-pdf --numbers zero-sum --hint --count 30 --answers-last --seed 2024 まとめ.pdf\n"
+        "      問題用紙 30 頁の後に解答用紙 30 頁を並べます。同じ設定と --seed なら、\n"
+        "      何度作っても同じ問題になります。\n"
+        "  zanomi-pdf --line1 \"　次の数を入れなさい。\" --line2 \"(1～12)\" 練習.pdf\n"
+        "      問題文の 2 行を自分の文にします。\n"
+        "\n"
+        "終了コード: 0 作成した、1 設定を断った・ファイルを書けなかった、\n"
+        "2 コマンドの書き方の誤り、130 Ctrl+C で中断した。\n");
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
+        "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"));
+    parser.addPositionalArgument(QStringLiteral("file.pdf"),
+                                 QStringLiteral("作る PDF ファイル。あれば、作り終えたときに置き換えます。"));
+    parser.addOptions({
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
+        {QStringLiteral("polygon"),
+         QStringLiteral("多角形の種類: triangle 正三角形（既定）, square 正方形, pentagon 正五角形, hexagon 正六角形。"),
+         QStringLiteral("kind")},
+        {QStringLiteral("operation"),
+         QStringLiteral("演算の種類: add 足し算（既定）, multiply 掛け算。"), QStringLiteral("op")},
+        {QStringLiteral("numbers"),
+         QStringLiteral("数の種類: consecutive 連続した数（既定）, arbitrary 任意の数, zero-sum 合計が０になる数。"),
+         QStringLiteral("kind")},
+        {QStringLiteral("run"),
+         QStringLiteral("連続した数の並べ方: in-order 順に並べる（既定）, shuffled 混ぜる。"
+                        "連続した数のときだけ働きます。"),
+         QStringLiteral("order")},
+        {QStringLiteral("hint"), QStringLiteral("各問題に頂点の数を 1 つヒントとして書きます。")},
+        {QStringLiteral("date-line"), QStringLiteral("月日と時刻を書き込む行を入れます。")},
+        {{QStringLiteral("min"), QStringLiteral("minimum")},
+         QStringLiteral("最小値（既定 1）。例: --min 5"), QStringLiteral("n")},
+        {{QStringLiteral("max"), QStringLiteral("maximum")},
+         QStringLiteral("最大値（既定 12）。狭すぎれば設定画面と同じく広げます。例: --max 20"),
+         QStringLiteral("n")},
+        {{QStringLiteral("number"), QStringLiteral("first-number")},
+         QStringLiteral("最初の問題番号（既定 1）。2 枚目からは 1 ずつ増えます。例: --number 21"),
+         QStringLiteral("n")},
+        {QStringLiteral("line1"),
+         QStringLiteral("問題文の 1 行目（全角 31 文字まで）。指定がなければ設定から作ります。"),
+         QStringLiteral("text")},
+        {QStringLiteral("line2"),
+         QStringLiteral("問題文の 2 行目（全角 31 文字まで）。指定がなければ設定から作ります。"),
+         QStringLiteral("text")},
+        {QStringLiteral("count"),
+         QStringLiteral("作る枚数（既定 1、%1 まで）。1 枚は問題用紙と解答用紙の 2 頁です。例: --count 10")
+             .arg(kMaxBatchCount),
+         QStringLiteral("k")},
+        {QStringLiteral("answers-last"),
+         QStringLiteral("問題用紙をすべて並べた後に、同じ順で解答用紙を並べます。別々に印刷するときに。")},
+        {QStringLiteral("seed"),
+         QStringLiteral("乱数の種（0 以上の整数）。同じ設定と種なら同じ問題の PDF になります。例: --seed 2024"),
+         QStringLiteral("s")},
+    });
+}
+
+BatchRequest requestFrom(const QCommandLineParser &parser)
+{
+    BatchRequest request;
+    if (const auto index = chosenIndex(parser, kPolygonChoice))
+        request.polygonKind = *index;
+    if (const auto index = chosenIndex(parser, kOperationChoice))
+        request.operation = *index;
+    if (const auto index = chosenIndex(parser, kNumbersChoice))
+        request.numberKind = *index;
+    if (const auto index = chosenIndex(parser, kRunChoice))
+        request.placement = *index;
+    request.hint = parser.isSet(QStringLiteral("hint"));
+    request.dateLine = parser.isSet(QStringLiteral("date-line"));
+    request.answersLast = parser.isSet(QStringLiteral("answers-last"));
+    if (parser.isSet(QStringLiteral("min")))
+        request.minText = parser.value(QStringLiteral("min"));
+    if (parser.isSet(QStringLiteral("max")))
+        request.maxText = parser.value(QStringLiteral("max"));
+    if (parser.isSet(QStringLiteral("number")))
+        request.firstNumberText = parser.value(QStringLiteral("number"));
+    if (parser.isSet(QStringLiteral("count")))
+        request.countText = parser.value(QStringLiteral("count"));
+    if (parser.isSet(QStringLiteral("line1")))
+        request.line1 = parser.value(QStringLiteral("line1"));
+    if (parser.isSet(QStringLiteral("line2")))
+        request.line2 = parser.value(QStringLiteral("line2"));
+    if (parser.isSet(QStringLiteral("seed")))
+        request.seedText = parser.value(QStringLiteral("seed"));
+    return request;
+}
+
+// One line on the terminal that shows how far a long batch has got; silent when standard
+// error goes to a file or a pipe, where a line rewritten in place would only be noise.
+class ProgressLine
+{
+public:
+    explicit ProgressLine(const WorksheetBatch &batch)
+        : m_shown(batch.count >= kProgressFromCount && isatty(STDERR_FILENO))
+    {
+    }
+
+    bool operator()(int pagesWritten, int pageCount)
+    {
+        if (m_shown) {
+            const QString line = QStringLiteral("\r作成中: %1 / %2 頁").arg(pagesWritten).arg(pageCount);
+            const QByteArray bytes = line.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+            std::fflush(stderr);
+            m_open = true;
+        }
+        return g_stopSignal == 0;
+    }
+
+    // Ends the line, so whatever follows starts on a line of its own.
+    void close()
+    {
+        if (m_open)
+            writeError(QString());
+        m_open = false;
+    }
+
+private:
+    bool m_shown;
+    bool m_open = false;
+};
+
+void stopOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = stopRequested;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what
+// this program says goes to standard error.
+void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        writeError(message);
+}
+
+int run(QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(app.arguments())) {
+        writeError(parser.errorText());
+        writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
+        return kExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        const QByteArray help = (parser.helpText() + examplesText()).toUtf8();
+        std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
+        return 0;
+    }
+
+    BatchRequest request;
+    QString fileName;
+    try {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 1)
+            throw UsageError(files.isEmpty()
+                                 ? QStringLiteral("作る PDF ファイルの名前を指定してください。")
+                                 : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
+                                       .arg(files.join(QStringLiteral(", "))));
+        fileName = files.first();
+        request = requestFrom(parser);
+    } catch (const UsageError &error) {
+        writeError(error.message());
+        writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
+        return kExitUsage;
+    }
+
+    std::optional<ProgressLine> progress;
+    try {
+        const WorksheetBatch batch = settleBatch(request);
+        PrinterSettings printer;
+        const PageFrame frame = pageFrameFor(printer);
+        progress.emplace(batch);
+        stopOnSignals();
+        saveBatch(fileName, batch, frame, [&](int written, int total) {
+            return (*progress)(written, total);
+        });
+        progress->close();
+        return 0;
+    } catch (const BatchInterrupted &error) {
+        if (progress)
+            progress->close();
+        reportRefusal(QString::fromUtf8(error.what()));
+        return 128 + int(g_stopSignal);
+    } catch (const std::bad_alloc &) {
+        if (progress)
+            progress->close();
+        reportRefusal(QStringLiteral("メモリが不足しています"));
+    } catch (const std::exception &error) {
+        if (progress)
+            progress->close();
+        reportRefusal(QString::fromUtf8(error.what()));
+    }
+    return kExitRefused;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zanomi-pdf"));
+    installFontSubstitutions();
+
+    // The parser's own headings and complaints in Japanese, like everything else it says.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
+
+    return run(app);
+}

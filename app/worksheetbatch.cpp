@@ -1,0 +1,269 @@
+#include "worksheetbatch.h"
+
+#include <limits>
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "numberconversion.h"
+#include "pagedocument.h"
+#include "pagegeometry.h"
+#include "pagesurface.h"
+#include "polygonfigure.h"
+#include "printersettings.h"
+#include "printjob.h"
+#include "randomsource.h"
+#include "shiftjis.h"
+
+namespace zanomi {
+
+namespace {
+
+constexpr int kSheetHeight = 2970;
+constexpr int kNoPrinterMargin = 50; // 5 mm
+
+constexpr int kQuestionForm = 0;
+constexpr int kAnswerForm = 1;
+
+// A typed question line: one line of text no longer than the window's question field takes.
+// The window cannot receive a line break or a longer text from the keyboard, and a longer
+// line would run past the printable area and be cut off on paper.
+QString checkedQuestionLine(const QString &line, int lineNumber)
+{
+    for (const QChar c : line) {
+        if (c.category() == QChar::Other_Control)
+            throw UserError(QStringLiteral("問題文の%1行目に改行などの制御文字は使えません").arg(lineNumber));
+    }
+    if (shiftJisByteCount(line) > kQuestionLineBytes)
+        throw UserError(QStringLiteral("問題文の%1行目が長すぎます（全角%2文字、半角%3文字まで）")
+                            .arg(lineNumber)
+                            .arg(kQuestionLineBytes / 2)
+                            .arg(kQuestionLineBytes));
+    return line;
+}
+
+int checkedCount(const QString &countText)
+{
+    const std::int32_t count = toInt32(countText);
+    if (count < 1 || count > kMaxBatchCount)
+        throw UserError(QStringLiteral("枚数は 1 から %1 までで指定してください（%2 は指定できません）")
+                            .arg(kMaxBatchCount)
+                            .arg(count));
+    return count;
+}
+
+// Decimal digits only: a seed is a label to write down and type again, so "+5", " 5" or
+// "0x5" are refused rather than read as some other spelling of a number.
+std::uint64_t checkedSeed(const QString &seedText)
+{
+    bool ok = !seedText.isEmpty();
+    for (const QChar c : seedText)
+        ok = ok && c >= u'0' && c <= u'9';
+    const std::uint64_t seed = ok ? seedText.toULongLong(&ok, 10) : 0;
+    if (!ok)
+        throw UserError(QStringLiteral("乱数の種 '%1' は 0 から %2 までの整数で指定してください")
+                            .arg(seedText)
+                            .arg(std::numeric_limits<std::uint64_t>::max()));
+    return seed;
+}
+
+} // namespace
+
+SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind, const RangeTexts &typed)
+{
+    SettledQuestion settled;
+    settled.range = repairRange(typed, vertexCountForPolygon(polygonKind));
+    settled.line1 = questionLine1(operation, polygonKind, numberKind);
+    settled.line2 = questionLine2(numberKind, settled.range.minText, settled.range.maxText);
+    return settled;
+}
+
+GeneratorInput generatorInputFor(int polygonKind, const QString &minText, const QString &maxText,
+                                 int numberKind, int placement)
+{
+    GeneratorInput input;
+    input.vertexCount = vertexCountOf(polygonKind);
+    input.minValue = toInt32(minText);
+    input.maxValue = toInt32(maxText);
+    input.kind = NumberKind(numberKind);
+    input.placement = Placement(placement);
+    return input;
+}
+
+BatchInterrupted::BatchInterrupted()
+    : UserError(QStringLiteral("作成を中断しました。ファイルは書き込まれていません"))
+{
+}
+
+WorksheetBatch settleBatch(const BatchRequest &request)
+{
+    WorksheetBatch batch;
+    batch.polygonKind = request.polygonKind;
+    batch.operation = request.operation;
+    batch.numberKind = request.numberKind;
+    batch.hint = request.hint;
+    batch.dateLine = request.dateLine;
+    batch.answersLast = request.answersLast;
+
+    const SettledQuestion settled = settleQuestion(request.operation, request.polygonKind,
+                                                   request.numberKind,
+                                                   {request.minText, request.maxText});
+    batch.range = settled.range;
+    batch.line1 = request.line1 ? checkedQuestionLine(*request.line1, 1) : settled.line1;
+    batch.line2 = request.line2 ? checkedQuestionLine(*request.line2, 2) : settled.line2;
+    batch.placement = allowedPlacement(request.numberKind, request.placement);
+
+    batch.firstNumber = toInt32(request.firstNumberText);
+    batch.count = checkedCount(request.countText);
+    const std::int64_t lastNumber = std::int64_t(batch.firstNumber) + batch.count - 1;
+    if (lastNumber > std::numeric_limits<std::int32_t>::max())
+        throw UserError(QStringLiteral("問題番号 %1 から %2 枚では、最後の番号が %3 を超えます")
+                            .arg(batch.firstNumber)
+                            .arg(batch.count)
+                            .arg(std::numeric_limits<std::int32_t>::max()));
+    if (request.seedText)
+        batch.seed = checkedSeed(*request.seedText);
+
+    batch.generatorInput = generatorInputFor(batch.polygonKind, batch.range.minText,
+                                             batch.range.maxText, batch.numberKind,
+                                             batch.placement);
+    if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())
+        throw GenerationError(problem);
+    return batch;
+}
+
+PageFrame marginFrame()
+{
+    PageFrame frame;
+    frame.anchors = {kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin};
+    frame.printableArea = QRect(kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin,
+                                kSheetHeight - 2 * kNoPrinterMargin);
+    return frame;
+}
+
+PageFrame pageFrameFor(PrinterSettings &printer)
+{
+    if (!printer.hasPrinter())
+        return marginFrame();
+    printer.SelectPaper(kPaperA4);
+    const PageGeometry geometry = measurePageGeometry(
+        [&printer](int code) { return printer.PrinterMetric(code); });
+    if (geometry.PrintWidth <= 0)
+        return marginFrame();
+    PageFrame frame;
+    frame.anchors = headerAnchorsFor(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth);
+    frame.printableArea = printer.printableArea();
+    return frame;
+}
+
+void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWriter &writer,
+                const BatchProgress &progress)
+{
+    RandomSource random;
+    if (batch.seed)
+        random.seed(*batch.seed);
+    else
+        random.seedFromClock();
+
+    PageDocument document;
+    document.setPrintableArea(frame.printableArea);
+    ProblemSet problems{};
+
+    WorksheetSteps steps;
+    steps.generate = [&] { generateProblemSet(problems, batch.generatorInput, random); };
+    steps.drawFigure = [&](PageSurface &surface, int slot, int form) {
+        FigureRequest request;
+        request.polygonKind = batch.polygonKind;
+        request.centre = kFigureSlots[size_t(slot)];
+        request.radius = kFigureRadius;
+        request.vertexFontHeight = kVertexFontHeight;
+        request.penWidth = kFigurePenWidth;
+        request.form = form;
+        request.operation = batch.operation;
+        request.hint = batch.hint ? 1 : 0;
+        drawPolygonFigure(surface, request, problems[size_t(slot)],
+                          batch.generatorInput.vertexCount, random);
+    };
+
+    HeaderContent content;
+    content.line1 = batch.line1;
+    content.line2 = batch.line2;
+    content.showDateLine = batch.dateLine;
+    const auto record = [&](int index) {
+        // The document lowers the number it is handed for the answer figures; every
+        // worksheet of a batch starts again from its own number.
+        std::int32_t number = std::int32_t(batch.firstNumber + index);
+        recordWorksheet(document, frame.anchors, content, number, steps);
+    };
+
+    const int pageCount = 2 * batch.count;
+    int written = 0;
+    const auto write = [&](int form) {
+        writer.addPage(document.pages().at(size_t(form)));
+        ++written;
+        if (progress && !progress(written, pageCount))
+            throw BatchInterrupted();
+    };
+
+    if (!batch.answersLast) {
+        for (int index = 0; index < batch.count; ++index) {
+            record(index);
+            write(kQuestionForm);
+            write(kAnswerForm);
+        }
+        return;
+    }
+    // Keeping every answer sheet until the question sheets are done would grow with the
+    // count. The same random state records the same worksheets again, hints included, so the
+    // second pass keeps only its answer sheets.
+    const RandomSource start = random;
+    for (int index = 0; index < batch.count; ++index) {
+        record(index);
+        write(kQuestionForm);
+    }
+    random = start;
+    for (int index = 0; index < batch.count; ++index) {
+        record(index);
+        write(kAnswerForm);
+    }
+}
+
+QString batchTitle(const WorksheetBatch &batch)
+{
+    QString title = QStringLiteral("Zanomi ") + worksheetNumberText(batch.firstNumber);
+    if (batch.count > 1)
+        title += QChar(u'～') + QString::number(batch.lastNumber());
+    return title;
+}
+
+void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
+               const BatchProgress &progress)
+{
+    if (QFileInfo(fileName).isDir())
+        throw UserError(QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください")
+                            .arg(fileName));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw UserError(QStringLiteral("ファイル「%1」を作れません（%2）").arg(fileName, file.errorString()));
+
+    const auto cannotWrite = [&] {
+        return UserError(QStringLiteral("ファイル「%1」に書き込めませんでした（%2）")
+                             .arg(fileName, file.errorString()));
+    };
+    try {
+        PdfPageWriter writer(file, batchTitle(batch));
+        if (!writer.begin())
+            throw cannotWrite();
+        writeBatch(batch, frame, writer, progress);
+        if (!writer.finish())
+            throw cannotWrite();
+    } catch (...) {
+        // Nothing half-written takes the name, and a file already there keeps its content.
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw cannotWrite();
+}
+
+} // namespace zanomi

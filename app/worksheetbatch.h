@@ -1,0 +1,153 @@
+#pragma once
+// Worksheets without the window: the settings as plain values, checked by the window's own
+// rules, and any number of worksheets written as pages of one PDF.
+//
+// The settings window and the command line share the steps that turn settings into a
+// worksheet: the range repair with the question text it composes, and the generator's input
+// read from the range texts. A batch then records each worksheet exactly as the preview
+// button does (same header, same generator, same figures) and hands its pages to a
+// PdfPageWriter as soon as they are recorded, so memory does not grow with the count.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QRect>
+#include <QString>
+
+#include "generator.h"
+#include "settingsrules.h"
+#include "usererror.h"
+#include "worksheetdocument.h"
+
+namespace zanomi {
+
+class PdfPageWriter;
+class PrinterSettings;
+
+// ---- Shared with the settings window -------------------------------------------------------
+
+// What the settings rules make of the typed range for the chosen polygon: the repaired
+// range texts and the two question lines composed from them.
+struct SettledQuestion
+{
+    RangeTexts range;
+    QString line1;
+    QString line2;
+};
+
+// Range repair, then the question text, as every settings event of the window does them.
+// Throws, before deciding anything, the errors of repairRange() and questionLine1().
+[[nodiscard]] SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind,
+                                             const RangeTexts &typed);
+
+// The generator's input as a build reads it: the range texts converted (ConversionError for
+// the first that is not a whole number, minimum first) and the placement as the caller read it.
+[[nodiscard]] GeneratorInput generatorInputFor(int polygonKind, const QString &minText,
+                                               const QString &maxText, int numberKind,
+                                               int placement);
+
+// ---- The batch ----------------------------------------------------------------------------
+
+// Item indexes of the choices, as the window numbers them.
+inline constexpr int kInOrderPlacement = 1;
+
+// The settings as given, texts exactly as typed. The defaults are the settings window's
+// initial values; an absent question line is composed by the window's rules.
+struct BatchRequest
+{
+    int polygonKind = 0;   // 0 triangle, 1 square, 2 pentagon, 3 hexagon
+    int operation = 0;     // 0 addition, 1 multiplication
+    int numberKind = 0;    // 0 consecutive, 1 arbitrary, 2 totalling zero
+    int placement = kInOrderPlacement; // 1 in order ("あり"), 0 shuffled ("なし")
+    bool hint = false;
+    bool dateLine = false;
+    QString minText = QStringLiteral("1");
+    QString maxText = QStringLiteral("12");
+    QString firstNumberText = QStringLiteral("1");
+    std::optional<QString> line1;
+    std::optional<QString> line2;
+    QString countText = QStringLiteral("1");
+    std::optional<QString> seedText; // none: seeded from the clock
+    bool answersLast = false;
+};
+
+// Most worksheets one run writes; a typing slip of a few zeros would otherwise keep the
+// machine busy for hours and fill the disk.
+inline constexpr int kMaxBatchCount = 10000;
+
+// Bytes of Shift-JIS a typed question line may hold (31 full-width characters): the limit of
+// the window's question fields, and of a question line given on the command line.
+inline constexpr int kQuestionLineBytes = 62;
+
+// Settings checked and settled: what a batch is made from.
+struct WorksheetBatch
+{
+    int polygonKind = 0;
+    int operation = 0;
+    int numberKind = 0;
+    int placement = kInOrderPlacement;
+    bool hint = false;
+    bool dateLine = false;
+    RangeTexts range;
+    QString line1;
+    QString line2;
+    std::int32_t firstNumber = 1;
+    int count = 1;
+    bool answersLast = false;
+    std::optional<std::uint64_t> seed;
+    GeneratorInput generatorInput{};
+
+    std::int32_t lastNumber() const { return std::int32_t(firstNumber + (count - 1)); }
+};
+
+// Applies the window's rules to the request and checks everything a run needs, in the order
+// the teacher meets the checks in the window: the range (repair, question text), the typed
+// question lines, the worksheet number, then the count and seed of a batch, and last what the
+// generator would refuse. Throws the window's own error (ConversionError, UserError or
+// GenerationError, same message) for the first setting it refuses.
+[[nodiscard]] WorksheetBatch settleBatch(const BatchRequest &request);
+
+// Where the header stands and where drawing is clipped, in tenths of a millimetre.
+struct PageFrame
+{
+    HeaderAnchors anchors;
+    QRect printableArea;
+};
+
+// A 5 mm margin all round the A4 sheet, for a machine without a printer.
+[[nodiscard]] PageFrame marginFrame();
+
+// The printable area of the program's printer (A4 asked for, as the window does), or the
+// 5 mm margin when there is no printer or it reports no page.
+[[nodiscard]] PageFrame pageFrameFor(PrinterSettings &printer);
+
+// Called after every page written, with the pages written so far and the run's page count.
+// Returning false abandons the run with BatchInterrupted.
+using BatchProgress = std::function<bool(int pagesWritten, int pageCount)>;
+
+// The run was stopped from outside (Ctrl+C) before it was complete.
+class BatchInterrupted : public UserError
+{
+public:
+    BatchInterrupted();
+};
+
+// Writes the batch's pages in print order: each question sheet followed by its answer sheet,
+// or, with answersLast, every question sheet and then every answer sheet in the same order.
+// Worksheet i shows the number firstNumber + i. Puzzles and hints come from one random
+// source seeded once, so a seed repeats the whole run; the answer sheets written last are
+// recorded again from the same seed instead of being kept.
+void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWriter &writer,
+                const BatchProgress &progress = {});
+
+// The document title of a batch's PDF: "Zanomi 問題No.5" or "Zanomi 問題No.5～14".
+[[nodiscard]] QString batchTitle(const WorksheetBatch &batch);
+
+// Writes the batch to a PDF file. The file is replaced only when the whole document has been
+// written: on any failure, interruption included, nothing is left behind and an existing file
+// keeps its content. Throws UserError (or BatchInterrupted) worded for the teacher.
+void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
+               const BatchProgress &progress = {});
+
+} // namespace zanomi

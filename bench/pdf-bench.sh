@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Whole runs of zanomi-pdf beside the bare QPdfWriter yardstick writing as many comparable
+# pages: median wall time and peak memory (maximum resident set) over repeated runs.
+#   bench/pdf-bench.sh [build-dir] [runs]
+# The two programs take turns run by run, so both see the same machine state; compare the
+# ratio of the medians rather than the absolute times of a busy machine. Needs /usr/bin/time
+# (Debian package "time"). zanomi-pdf runs with whatever printer the machine has (the
+# header's margin comes from it); set CUPS_SERVER to choose.
+set -euo pipefail
+build=${1:-build}
+runs=${2:-21}
+zanomi=$build/zanomi-pdf
+yardstick=$build/bench/pdfbench/pdfyardstick
+for program in "$zanomi" "$yardstick" /usr/bin/time; do
+  [[ -x $program ]] || { echo "pdf-bench: $program is missing (build first; apt-get install time)" >&2; exit 1; }
+done
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One run: appends "<milliseconds> <peak KiB>" to the given results file.
+measure() {
+  local results=$1
+  shift
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000000)) $(tail -1 "$work/rss")" >>"$results"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+summary() {
+  local results=$1 ms kib
+  ms=$(cut -d' ' -f1 "$results" | median)
+  kib=$(cut -d' ' -f2 "$results" | sort -n | tail -1)
+  awk -v ms="$ms" -v kib="$kib" 'BEGIN { printf "%8.1f ms %8.1f MiB", ms, kib / 1024 }'
+  echo " $ms" >"$results.median"
+}
+
+printf '%-12s %-10s %6s %11s %12s\n' program worksheets pages "median" "peak memory"
+for count in 1 100; do
+  pages=$((2 * count))
+  : >"$work/zanomi" ; : >"$work/yardstick"
+  # A first run of each fills the caches; it is not counted.
+  "$yardstick" "$pages" "$work/y.pdf" >/dev/null 2>&1
+  "$zanomi" --count "$count" --seed 7 "$work/z.pdf" >/dev/null 2>&1
+  for ((run = 0; run < runs; run++)); do
+    measure "$work/yardstick" "$yardstick" "$pages" "$work/y.pdf"
+    measure "$work/zanomi" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
+  done
+  printf '%-12s %-10s %6s %s\n' yardstick "$count" "$pages" "$(summary "$work/yardstick")"
+  printf '%-12s %-10s %6s %s\n' zanomi-pdf "$count" "$pages" "$(summary "$work/zanomi")"
+  awk -v z="$(cat "$work/zanomi.median")" -v y="$(cat "$work/yardstick.median")" \
+    'BEGIN { printf "%-12s %-10s %6s %8.2f x\n", "ratio", "", "", z / y }'
+done
+
+# Memory must not grow with the count: one long batch, peak memory only.
+: >"$work/long"
+measure "$work/long" "$zanomi" --count 1000 --seed 7 --answers-last "$work/z.pdf"
+printf '%-12s %-10s %6s %s\n' zanomi-pdf "1000 (answers last)" 2000 \
+  "$(awk '{ printf "%8d ms %8.1f MiB", $1, $2 / 1024 }' "$work/long")"

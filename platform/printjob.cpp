@@ -152,6 +152,18 @@ UserError lastSpoolError(const QString &queue)
     return spoolError(queue, cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
 }
 
+SpoolStageHook &spoolStageHook()
+{
+    static SpoolStageHook hook;
+    return hook;
+}
+
+void reachedStage(SpoolStage stage)
+{
+    if (const SpoolStageHook &hook = spoolStageHook())
+        hook(stage);
+}
+
 int giveUpWaiting(http_t *, void *)
 {
     return 0;
@@ -264,37 +276,89 @@ SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title)
     return request;
 }
 
+PdfPageWriter::PdfPageWriter(QIODevice &device, const QString &title)
+    : m_writer(std::make_unique<QPdfWriter>(&device))
+{
+    m_writer->setResolution(kPrintResolution);
+    m_writer->setCreator(QStringLiteral("Zanomi"));
+    m_writer->setTitle(title);
+    // Pages are laid out from the sheet's corner; margins would shift them.
+    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                        QMarginsF(0, 0, 0, 0)));
+}
+
+PdfPageWriter::~PdfPageWriter()
+{
+    // A writer given up half-way still ends its painter before the QPdfWriter goes; the
+    // caller throws away what was written.
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+bool PdfPageWriter::begin()
+{
+    m_painter = std::make_unique<QPainter>();
+    return m_painter->begin(m_writer.get());
+}
+
+void PdfPageWriter::addPage(const RecordedPage &page)
+{
+    Q_ASSERT(m_painter && m_painter->isActive());
+    if (m_pageCount > 0)
+        m_writer->newPage();
+    ++m_pageCount;
+    const double scale = kPrintResolution / kUnitsPerInch;
+    m_painter->save();
+    m_painter->scale(scale, scale);
+    page.replay(*m_painter);
+    m_painter->restore();
+}
+
+bool PdfPageWriter::finish()
+{
+    return m_painter && m_painter->isActive() && m_painter->end();
+}
+
 QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QString &title)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPrintResolution);
-        writer.setCreator(QStringLiteral("Zanomi"));
-        writer.setTitle(title);
-        // Pages are laid out from the sheet's corner; margins would shift them.
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
+        PdfPageWriter writer(buffer, title);
+        if (!writer.begin())
             throw UserError(QStringLiteral("印刷する文書を作れないため、印刷できませんでした"));
-        const double scale = kPrintResolution / kUnitsPerInch;
-        bool first = true;
-        for (const RecordedPage *page : pages) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            painter.save();
-            painter.scale(scale, scale);
-            page->replay(painter);
-            painter.restore();
-        }
-        if (!painter.end())
+        for (const RecordedPage *page : pages)
+            writer.addPage(*page);
+        if (!writer.finish())
             throw UserError(QStringLiteral("印刷する文書を作れないため、印刷できませんでした"));
     }
     return data;
+}
+
+SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
+{
+    return std::exchange(spoolStageHook(), std::move(hook));
+}
+
+void checkPrinterSystem(const QString &destination)
+{
+    const QString queueName = destination.section(u'/', 0, 0);
+    if (queueName.isEmpty())
+        return;
+    Connection http = connectToScheduler();
+    const QByteArray queue = queueName.toUtf8();
+    if (cups_dest_t *dest = cupsGetNamedDest(http.get(), queue.constData(), nullptr)) {
+        cupsFreeDests(1, dest);
+        return;
+    }
+    const UserError missing = lastSpoolError(queueName);
+    // Another queue is still there: the dialog offers it instead.
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    cupsFreeDests(count, dests);
+    if (count == 0)
+        throw missing;
 }
 
 int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
@@ -330,6 +394,7 @@ int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
                                     options.count, options.list);
     if (jobId <= 0)
         throw lastSpoolError(queueName);
+    reachedStage(SpoolStage::JobCreated);
 
     // From here a failure leaves a job without its document; it is cancelled so that
     // nothing half-sent waits in the queue, and the error of the failed step is kept.
@@ -347,10 +412,24 @@ int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
             != HTTP_STATUS_CONTINUE) {
             throw abandon(cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
         }
+        reachedStage(SpoolStage::DocumentPieceSent);
     }
-    const ipp_status_t status = cupsFinishDocument(http.get(), queue.constData());
+    // cupsFinishDocument() would do these two steps, but when the scheduler goes away before
+    // it answers, it reports the status of the previous request, a success: the job would
+    // count as printed although the scheduler never took its document. So the answer is
+    // read here, and no answer is a failure.
+    const QByteArray resource = "/printers/" + queue;
+    const bool ended = httpWrite2(http.get(), "", 0) >= 0;
+    ipp_t *response = ended ? cupsGetResponse(http.get(), resource.constData()) : nullptr;
+    if (!response) {
+        throw abandon(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                      QStringLiteral("%1 (%2)").arg(QString::fromUtf8(cupsLastErrorString()),
+                                                    QString::fromLocal8Bit(httpStatus(httpGetStatus(http.get())))));
+    }
+    const ipp_status_t status = ippGetStatusCode(response);
+    ippDelete(response);
     if (status > IPP_STATUS_OK_CONFLICTING)
-        throw abandon(status, QString::fromUtf8(cupsLastErrorString()));
+        throw abandon(status, QString::fromUtf8(ippErrorString(status)));
     return jobId;
 }
 

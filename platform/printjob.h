@@ -14,12 +14,17 @@
 // its side, "page-ranges" and "page-set"; they are resolved here into the list of pages to
 // draw and taken out of the job's options, so the count and the paper always agree.
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace zanomi {
@@ -59,8 +64,36 @@ struct SpoolRequest
 
 [[nodiscard]] SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title);
 
-// The pages as one PDF document: A4 portrait, 600 dpi, drawn from the sheet's corner, with
-// the title in the document information. Throws UserError when the PDF cannot be made.
+// Draws recorded pages into a PDF as they come, straight onto an open device: A4 portrait,
+// 600 dpi, drawn from the sheet's corner, fonts embedded, the title in the document
+// information. A page is written out when the next one starts, so a document of any length
+// takes the memory of one page; that lets a long batch go straight to a file.
+//
+// The writer never opens, closes or commits the device; a caller writing a file decides from
+// finish() whether the file is kept.
+class PdfPageWriter
+{
+public:
+    PdfPageWriter(QIODevice &device, const QString &title);
+    ~PdfPageWriter();
+    PdfPageWriter(const PdfPageWriter &) = delete;
+    PdfPageWriter &operator=(const PdfPageWriter &) = delete;
+
+    // Starts the document; false when no PDF can be written to the device.
+    [[nodiscard]] bool begin();
+    void addPage(const RecordedPage &page);
+    // Writes the end of the document; false when it could not be completed.
+    [[nodiscard]] bool finish();
+    int pageCount() const { return m_pageCount; }
+
+private:
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pageCount = 0;
+};
+
+// The pages as one PDF document in memory, drawn by a PdfPageWriter. Throws UserError when
+// the PDF cannot be made.
 [[nodiscard]] QByteArray renderPdf(const std::vector<const RecordedPage *> &pages,
                                    const QString &title);
 
@@ -68,6 +101,18 @@ struct SpoolRequest
 // the whole document. Throws UserError, worded for the user and with the printer system's
 // own reason, when the job was not taken; no partial job is left in the queue then.
 int submitPdf(const SpoolRequest &request, const QByteArray &pdf);
+
+// Before the print dialog opens: throws UserError, in the words submitPdf() would use, when
+// the printer system cannot be reached, or when the destination has gone and no other queue
+// is left to choose. Without this the dialog would quietly turn to "print to file".
+void checkPrinterSystem(const QString &destination);
+
+// For tests that break the printer system in the middle of a job: called once the job
+// exists in the queue, and after each piece of the document has gone out. Process-wide; an
+// empty function removes it. Returns the hook it replaces.
+enum class SpoolStage { JobCreated, DocumentPieceSent };
+using SpoolStageHook = std::function<void(SpoolStage stage)>;
+SpoolStageHook setSpoolStageHook(SpoolStageHook hook);
 
 // Writes a PDF to a file, replacing it only once the whole document is written.
 // Throws UserError when the file cannot be written.

@@ -116,6 +116,8 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
         throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
 
     QPrinter &printer = m_printer.printer();
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        checkPrinterSystem(printer.printerName());
     QPrintDialog dialog(&printer, dialogParent);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -20,6 +20,8 @@ test_packages=(
   cups-daemon cups-client
   xvfb xauth x11-utils libxcb1-dev
   fonts-dejavu-core
+  dpkg-dev binutils file desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Renders the committed PNG icons from the two drawings. Run it after changing either drawing
+# and commit the results; the build and the package use the PNGs as they are.
+#   needs: rsvg-convert (Debian package librsvg2-bin)
+# The smallest sizes come from the simplified drawing: at 24 px and below the edge sums of the
+# full drawing blur into specks, so there the icon keeps only the triangle and its circles.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+id=io.github.zanomi.Zanomi
+for size in 16 22 24 32 48 64 128 256; do
+  source_svg=$id.svg
+  if ((size <= 24)); then
+    source_svg=$id-small.svg
+  fi
+  mkdir -p "${size}x${size}"
+  rsvg-convert --width "$size" --height "$size" "$source_svg" --output "${size}x${size}/$id.png"
+done

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zanomi with its tests and runs the whole suite headless.
 # The suite starts its own private CUPS scheduler; the machine's printers are never used.
+#
+# Three runs, all of which must pass: the suite as shipped (build/), the same suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz target
+# for a bounded time (build-fuzz/, see fuzz/run.sh).
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -13,9 +17,37 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   || { echo "FAIL: the build failed"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
-if ctest --test-dir "$build_dir" --output-on-failure --timeout 300; then
-  echo "PASS: the whole test suite passed"
+failed=()
+if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300; then
+  failed+=("the test suite")
+fi
+
+# The sanitizer build: any finding ends the test that met it with an error. Debug keeps the
+# program's assertions on; -O1 keeps the run short. The options also hold while building,
+# because test discovery runs the test programs.
+asan_dir=build-asan
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+     -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
+   && cmake --build "$asan_dir"; then
+  if ! ctest --test-dir "$asan_dir" --output-on-failure --timeout 600; then
+    failed+=("the sanitizer suite")
+  fi
+else
+  failed+=("the sanitizer build")
+fi
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+# Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
+# runs one for longer.
+if ! fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
+  failed+=("fuzzing")
+fi
+
+if ((${#failed[@]} == 0)); then
+  echo "PASS: the whole test suite passed, also with sanitizers, and fuzzing found nothing"
   exit 0
 fi
-echo "FAIL: some tests failed (see above)"
+echo "FAIL: $(IFS=,; echo "${failed[*]}" | sed 's/,/, /g') failed (see above)"
 exit 1

@@ -1,0 +1,113 @@
+// The PDF command's command line: any list of arguments is either taken, or refused with a
+// message for the teacher (a wrong command line, or settings the window would refuse too);
+// nothing crashes or hangs, and what is taken is sound: the range holds, the count is within
+// its limit, the last worksheet number fits, and the generator accepts the settings.
+//
+// Input: the arguments, one per line (after the program's name). The command's own parsing
+// code is compiled in here with its main() renamed, and run up to the point where it would
+// write the file; no file is written.
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <string_view>
+
+#include "fuzzinput.h"
+
+#define main zanomiPdfCommandMain
+#include "pdfmain.cpp"
+#undef main
+
+#include "generator.h"
+#include "numberconversion.h"
+#include "shiftjis.h"
+
+namespace {
+
+using zanomi::fuzz::fail;
+
+bool isClearMessage(const QString &message)
+{
+    if (message.trimmed().isEmpty())
+        return false;
+    for (const QChar c : message) {
+        if (c.unicode() > 0x7f)
+            return true; // in the teacher's language
+    }
+    return false;
+}
+
+QStringList argumentsOf(const std::uint8_t *data, std::size_t size)
+{
+    QStringList arguments{QStringLiteral("zanomi-pdf")};
+    std::string_view rest(reinterpret_cast<const char *>(data), size);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view argument = rest.substr(0, end);
+        arguments << QString::fromUtf8(argument.data(), qsizetype(argument.size()));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return arguments;
+}
+
+void checkBatch(const BatchRequest &request, const WorksheetBatch &batch)
+{
+    if (batch.count < 1 || batch.count > kMaxBatchCount)
+        fail("a count outside its limit was taken", QString::number(batch.count));
+    if (std::int64_t(batch.firstNumber) + batch.count - 1 > std::numeric_limits<std::int32_t>::max())
+        fail("the last worksheet number does not fit", QString::number(batch.firstNumber));
+    const auto min = tryToInt32(batch.range.minText);
+    const auto max = tryToInt32(batch.range.maxText);
+    const int corners = batch.polygonKind + 3;
+    if (!min || !max || *min >= *max || std::int64_t(*max) < std::int64_t(*min) + corners + 4)
+        fail("a range the window would repair or refuse was taken",
+             batch.range.minText + u'|' + batch.range.maxText);
+    if (batch.numberKind != 0 && batch.placement != 0)
+        fail("a placement the window would reset was taken");
+    // A typed question line is held to the window's field; a composed one is the window's.
+    for (const auto &[typed, taken] : {std::pair(request.line1, batch.line1), std::pair(request.line2, batch.line2)}) {
+        if (typed && (taken != *typed || shiftJisByteCount(taken) > kQuestionLineBytes))
+            fail("a question line the window's field would not hold was taken", taken);
+    }
+    const QString problem = generationProblem(batch.generatorInput);
+    if (!problem.isEmpty())
+        fail("settings the generator refuses were taken", problem);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QStringList arguments = argumentsOf(data, size);
+
+    // As the command does it: the options first, then the file name, then the settings.
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        if (parser.errorText().trimmed().isEmpty())
+            fail("a refused command line without a message", arguments.join(u' '));
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        if (parser.helpText().isEmpty())
+            fail("no help text");
+        return 0;
+    }
+
+    try {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 1)
+            return 0; // refused with its own message by the command
+        const BatchRequest request = requestFrom(parser);
+        checkBatch(request, settleBatch(request));
+    } catch (const UsageError &error) {
+        if (!isClearMessage(error.message()))
+            fail("an unclear usage message", error.message());
+    } catch (const std::bad_alloc &) {
+        fail("out of memory on a command line");
+    } catch (const std::exception &error) {
+        // ConversionError, UserError or GenerationError: the window's own words.
+        if (!isClearMessage(QString::fromUtf8(error.what())))
+            fail("an unclear refusal", QString::fromUtf8(error.what()));
+    }
+    return 0;
+}

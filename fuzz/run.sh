@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs them with their seed corpora.
+#
+#   fuzz/run.sh <target> [seconds]     one target, 300 s unless told (e.g. an hour: 3600)
+#   fuzz/run.sh all [seconds]          every target in turn, 20 s each unless told
+#   fuzz/run.sh --merge <target>       fold what earlier runs found into the seed corpus
+#
+# Targets: numberconversion, settingsrules, generator, pdfarguments (once the PDF command
+# exists). Seeds live in fuzz/corpus/<target> and are only read; new inputs a run finds go
+# to build-fuzz/corpus/<target>. A finding (crash, sanitizer report, broken property, an
+# input running over 10 s) stops the target, keeps the input in build-fuzz/findings/<target>/
+# and makes this script fail; replay it with build-fuzz/<target>_fuzz <file>.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${ZANOMI_FUZZ_BUILD:-build-fuzz}
+targets=(numberconversion settingsrules generator pdfarguments)
+
+usage() {
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+build() {
+    if [[ ! -f $build_dir/build.ninja ]]; then
+        CC=clang CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >"$build_dir.configure.log" 2>&1 \
+            || { cat "$build_dir.configure.log" >&2; echo "fuzz: configuring failed" >&2; return 1; }
+        rm -f "$build_dir.configure.log"
+    fi
+    cmake --build "$build_dir" || { echo "fuzz: the build failed" >&2; return 1; }
+}
+
+known() {
+    [[ -x $build_dir/$1_fuzz ]]
+}
+
+run_one() {
+    local target=$1 seconds=$2 work findings log rc runs
+    work=$build_dir/corpus/$target
+    findings=$build_dir/findings/$target
+    log=$build_dir/logs/$target.log
+    mkdir -p -- "$work" "$findings" "$(dirname "$log")"
+    "$build_dir/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=512 -print_final_stats=1 -artifact_prefix="$findings/" \
+        "$work" "fuzz/corpus/$target" >"$log" 2>&1
+    rc=$?
+    runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log" | tail -n 1)
+    if ((rc != 0)); then
+        tail -n 60 -- "$log" >&2
+        echo "fuzz $target: FINDING after ${runs:-an unknown number of runs} (input kept in $findings/, log $log)"
+        return 1
+    fi
+    echo "fuzz $target: ${runs:-? runs}, no findings"
+}
+
+merge() {
+    local target=$1
+    known "$target" || { echo "fuzz: no target $target" >&2; return 2; }
+    "$build_dir/${target}_fuzz" -merge=1 -max_len=512 "fuzz/corpus/$target" "$build_dir/corpus/$target"
+}
+
+[[ $# -ge 1 ]] || usage
+case $1 in
+    -h | --help) usage ;;
+    --merge)
+        [[ $# -eq 2 ]] || usage
+        build && merge "$2"
+        exit
+        ;;
+esac
+
+target=$1
+if [[ $target == all ]]; then
+    seconds=${2:-20}
+else
+    seconds=${2:-300}
+fi
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
+build || exit 1
+
+status=0
+if [[ $target == all ]]; then
+    for t in "${targets[@]}"; do
+        if known "$t"; then
+            run_one "$t" "$seconds" || status=1
+        fi
+    done
+else
+    known "$target" || { echo "fuzz: no target $target (have: ${targets[*]})" >&2; exit 2; }
+    run_one "$target" "$seconds" || status=1
+fi
+exit "$status"

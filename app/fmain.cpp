@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "closeicon.h"
 #include "errorreport.h"
 #include "fieldexitwatcher.h"
 #include "generator.h"
@@ -121,7 +122,7 @@ void TForm1::createControls()
     place(rgPolygonKind, 17, 166, 96, 112);
     btnPreview = named(new QPushButton(QStringLiteral("プレビュー"), this), "btnPreview");
     place(btnPreview, 184, 288, 86, 25);
-    BitBtn1 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+    BitBtn1 = named(new QPushButton(closeButtonIcon(),
                                     QStringLiteral("閉じる(&C)"), this),
                     "BitBtn1");
     place(BitBtn1, 287, 288, 75, 25);

@@ -6,6 +6,7 @@
 
 #include "errorreport.h"
 #include "fmain.h"
+#include "firstframe.h"
 #include "fontsetup.h"
 
 namespace {
@@ -26,11 +27,11 @@ QIcon applicationIcon()
 
 int main(int argc, char **argv)
 {
+    zanomi::FontConfigurationPreload fonts;
     zanomi::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zanomi"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.zanomi.Zanomi"));
-    QApplication::setWindowIcon(applicationIcon());
     zanomi::installFontSubstitutions();
 
     // The program speaks Japanese throughout, so the toolkit's own dialogs (the print
@@ -40,7 +41,11 @@ int main(int argc, char **argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
 
+    fonts.wait();
     zanomi::TForm1 form;
     form.show();
+    // The icon's images are read once the window is on the screen: decoding them first
+    // would hold up the first frame, and the window manager takes the icon at any time.
+    zanomi::afterFirstPaint(&form, [] { QApplication::setWindowIcon(applicationIcon()); });
     return app.exec();
 }

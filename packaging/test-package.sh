@@ -233,8 +233,13 @@ if [[ -z $window ]]; then
   fail "the installed zanomi showed no window"
 else
   pass "the installed zanomi opened its window"
-  # xprop draws every icon size as text art; its first line says whether there is one.
-  properties=$(DISPLAY=$display xprop -id "$window" WM_CLASS _NET_WM_ICON 2>&1 | head -n 2)
+  # xprop draws every icon size as text art; its first line says whether there is one. The
+  # icon comes just after the first frame, so it is given a few seconds.
+  for _ in $(seq 50); do
+    properties=$(DISPLAY=$display xprop -id "$window" WM_CLASS _NET_WM_ICON 2>&1 | head -n 2)
+    grep -q '^_NET_WM_ICON(CARDINAL)' <<<"$properties" && break
+    sleep 0.1
+  done
   wm_class=$(entry StartupWMClass)
   grep -q "^WM_CLASS.*\"$wm_class\"" <<<"$properties" \
     || fail "the window's class is not '$wm_class', which the menu entry names: $properties"

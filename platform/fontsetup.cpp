@@ -1,9 +1,31 @@
 #include "fontsetup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFont>
 #include <QStringList>
 
 namespace zanomi {
+
+FontConfigurationPreload::FontConfigurationPreload()
+    : m_thread([] {
+          // Fontconfig guards its current configuration itself; should the toolkit ask
+          // first, one of the two loads is simply dropped.
+          FcInit();
+      })
+{
+}
+
+FontConfigurationPreload::~FontConfigurationPreload()
+{
+    wait();
+}
+
+void FontConfigurationPreload::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 void installFontSubstitutions()
 {

@@ -3,8 +3,30 @@
 // desktop. Both names are mapped onto the installed IPA Gothic faces, so every Japanese text
 // shows real glyphs in the window, the preview and on paper.
 
+#include <thread>
+
 namespace zanomi {
 
 void installFontSubstitutions();
+
+// Reading the system's font configuration (a few dozen XML files and the font caches) is the
+// largest single cost before the first frame, and the window cannot show a caption without
+// it. Started first thing in main(), it runs on a second thread while the application
+// connects to the display; the toolkit then finds the configuration already loaded.
+// Waits for the thread when it goes out of scope, so it outlives nothing it touches.
+class FontConfigurationPreload
+{
+public:
+    FontConfigurationPreload();
+    ~FontConfigurationPreload();
+    FontConfigurationPreload(const FontConfigurationPreload &) = delete;
+    FontConfigurationPreload &operator=(const FontConfigurationPreload &) = delete;
+
+    // Blocks until the configuration is loaded.
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 } // namespace zanomi

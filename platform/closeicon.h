@@ -1,0 +1,11 @@
+#pragma once
+// The glyph of a "close" button: a dark red cross, drawn rather than looked up, because asking
+// the desktop's icon theme for one walks the theme folders and holds up the first frame.
+
+#include <QIcon>
+
+namespace zanomi {
+
+[[nodiscard]] QIcon closeButtonIcon();
+
+} // namespace zanomi

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The click on プレビュー until the preview window shows, and the click on 印刷 until both
+# pages are queued, on a private Xvfb display and a private CUPS scheduler whose FinePrint
+# queue stores every job (the test suite's sandbox).
+#   bench/preview-bench.sh [build-dir] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${2:-21}
+[[ -x $build/bench/previewbench ]] || { echo "preview-bench: build $build/bench/previewbench first" >&2; exit 1; }
+
+sandbox=$(mktemp -d)
+display=:86
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  tests/support/cups-sandbox.sh stop "$sandbox" >/dev/null 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT
+tests/support/cups-sandbox.sh start "$sandbox" >/dev/null
+export CUPS_SERVER=$sandbox/cups.sock DISPLAY=$display QT_QPA_PLATFORM=xcb
+unset PRINTER LPDEST
+sleep 1
+"$build/bench/previewbench" "$runs"

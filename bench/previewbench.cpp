@@ -1,0 +1,101 @@
+// The settings window's main road, timed on the program's own window and preview: from the
+// click on プレビュー until the preview window is on the screen, and from the click on
+// 印刷 (the print dialog answered at once) until both pages are with the printer system.
+//
+//   previewbench [runs]
+//
+// Needs a display (bench/preview-bench.sh starts Xvfb and a private CUPS scheduler). Prints
+// every run and the medians, in milliseconds.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "errorreport.h"
+#include "fmain.h"
+#include "fontsetup.h"
+#include "previewwindow.h"
+#include "printersettings.h"
+#include "printpreview.h"
+
+namespace {
+
+double milliseconds(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace zanomi;
+    ReportingApplication app(argc, argv);
+    installFontSubstitutions();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "previewbench: the settings window never showed\n");
+        return 1;
+    }
+    const bool printing = form.plSetPrinter1.hasPrinter();
+    if (!printing)
+        std::fprintf(stderr, "previewbench: no printer, only the preview is timed\n");
+
+    QElapsedTimer sinceClick;
+    QElapsedTimer sinceAnswer;
+    std::vector<double> toPreview;
+    std::vector<double> toQueue;
+    std::vector<double> answerToQueue;
+    PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        sinceAnswer.start();
+        dialog.accept(); // all pages, as the dialog opens
+    });
+    PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return;
+        toPreview.push_back(milliseconds(sinceClick));
+        if (printing) {
+            auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
+            QElapsedTimer sincePrint;
+            sincePrint.start();
+            print->click();
+            toQueue.push_back(milliseconds(sincePrint));
+            answerToQueue.push_back(milliseconds(sinceAnswer));
+        }
+    });
+
+    for (int run = 0; run < runs; ++run) {
+        sinceClick.start();
+        QTest::mouseClick(form.btnPreview, Qt::LeftButton);
+        std::printf("run %2d: preview %6.1f ms", run + 1, toPreview.empty() ? 0.0 : toPreview.back());
+        if (printing && !toQueue.empty())
+            std::printf(", print %6.1f ms (dialog answered to queued %6.1f ms)", toQueue.back(),
+                        answerToQueue.back());
+        std::printf("\n");
+    }
+    std::printf("median: click to preview shown %.1f ms", median(toPreview));
+    if (printing)
+        std::printf(", print button to both pages queued %.1f ms (from the dialog's OK %.1f ms)",
+                    median(toQueue), median(answerToQueue));
+    std::printf("; worksheet number now %s\n", qPrintable(form.edtPrintNum->text()));
+    return toPreview.size() == size_t(runs) ? 0 : 1;
+}

@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -133,7 +134,7 @@ void addOptions(QCommandLineParser &parser)
         "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
         "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"));
     parser.addPositionalArgument(QStringLiteral("file.pdf"),
-                                 QStringLiteral("作る PDF ファイル。あれば、作り終えたときに置き換えます。"));
+                                 QStringLiteral("作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"));
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
         {QStringLiteral("polygon"),
@@ -249,6 +250,9 @@ void stopOnSignals()
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
+    // A file grown past the size limit of the session (ulimit -f) then fails to write like a
+    // full disk, and is reported, instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what
@@ -284,6 +288,8 @@ int run(QCoreApplication &app)
                                  : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
                                        .arg(files.join(QStringLiteral(", "))));
         fileName = files.first();
+        if (fileName.isEmpty())
+            throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
         request = requestFrom(parser);
     } catch (const UsageError &error) {
         writeError(error.message());
@@ -320,10 +326,26 @@ int run(QCoreApplication &app)
     return kExitRefused;
 }
 
+// Every page's content is compressed through a fresh zlib stream of a few hundred KiB, and
+// the recording and drawing of a page allocate and free as much again. glibc would hand that
+// memory back to the system after each page and take it again for the next, a page fault at
+// a time, which cost a long batch about a tenth of its time. Kept instead, the memory of one
+// page serves every page, and the peak does not grow with the count.
+void keepPageMemory()
+{
+#ifdef __GLIBC__
+    constexpr int kKeptBytes = 16 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepPageMemory();
+
     // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,8 +2,12 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "numberconversion.h"
 #include "pagedocument.h"
@@ -65,6 +69,13 @@ std::uint64_t checkedSeed(const QString &seedText)
                             .arg(seedText)
                             .arg(std::numeric_limits<std::uint64_t>::max()));
     return seed;
+}
+
+UserError alreadyThere(const QString &fileName)
+{
+    return UserError(QStringLiteral("ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
+                                    "今のファイルを移すか消してからもう一度作ってください")
+                         .arg(fileName));
 }
 
 } // namespace
@@ -239,31 +250,70 @@ QString batchTitle(const WorksheetBatch &batch)
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress)
 {
-    if (QFileInfo(fileName).isDir())
+    if (fileName.isEmpty())
+        throw UserError(QStringLiteral("作る PDF ファイルの名前を指定してください"));
+    const QFileInfo target(fileName);
+    if (target.isDir())
         throw UserError(QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください")
                             .arg(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw UserError(QStringLiteral("ファイル「%1」を作れません（%2）").arg(fileName, file.errorString()));
+    // Asked before anything is made, so that a long batch does not run only to be thrown
+    // away; the final rename asks again.
+    if (target.exists() || target.isSymLink())
+        throw alreadyThere(fileName);
+    const QString folder = target.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw UserError(QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください")
+                            .arg(QDir::toNativeSeparators(folder)));
+
+    // The document is written beside its final place under a name of its own (on Linux an
+    // unnamed file that vanishes with the process) and takes the file's name only once it is
+    // complete and on the disk. Until then the name stays free; an interrupted or failed run
+    // leaves nothing behind.
+    QTemporaryFile file(folder + QStringLiteral("/.zanomi-pdf-XXXXXX"));
+    if (!file.open())
+        throw UserError(QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください")
+                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
+    // A temporary file is private to its owner; the PDF gets the access of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.handle(), 0666 & ~mask);
 
     const auto cannotWrite = [&] {
-        return UserError(QStringLiteral("ファイル「%1」に書き込めませんでした（%2）")
-                             .arg(fileName, file.errorString()));
+        // A write cut short by a full disk leaves Qt without a reason of its own ("Unknown
+        // error"); only a real reason is worth showing.
+        const QString reason = file.errorString();
+        const bool known = !reason.isEmpty() && reason != QFile().errorString();
+        return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした%2。"
+                                        "ディスクの空きが足りないか、ファイルの大きさが上限を超えたようです。"
+                                        "ファイルは作っていません")
+                             .arg(fileName, known ? QStringLiteral("（%1）").arg(reason) : QString()));
     };
-    try {
+    // A full disk shows as soon as the writer's buffer cannot be written out; the run stops
+    // there instead of drawing the rest of a batch that can never be kept.
+    const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
+        if (file.error() != QFileDevice::NoError)
+            throw cannotWrite();
+        return !progress || progress(pagesWritten, pageCount);
+    };
+
+    {
         PdfPageWriter writer(file, batchTitle(batch));
         if (!writer.begin())
             throw cannotWrite();
-        writeBatch(batch, frame, writer, progress);
+        writeBatch(batch, frame, writer, checkedProgress);
         if (!writer.finish())
             throw cannotWrite();
-    } catch (...) {
-        // Nothing half-written takes the name, and a file already there keeps its content.
-        file.cancelWriting();
-        throw;
     }
-    if (!file.commit())
+    if (!file.flush() || file.error() != QFileDevice::NoError || ::fsync(file.handle()) != 0)
         throw cannotWrite();
+
+    if (!file.rename(fileName)) {
+        // Made by someone else while this run was busy: theirs is kept.
+        if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
+            throw alreadyThere(fileName);
+        throw UserError(QStringLiteral("PDF ファイル「%1」を作れませんでした（%2）").arg(fileName, file.errorString()));
+    }
+    file.setAutoRemove(false);
 }
 
 } // namespace zanomi

@@ -144,9 +144,11 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
 // The document title of a batch's PDF: "Zanomi 問題No.5" or "Zanomi 問題No.5～14".
 [[nodiscard]] QString batchTitle(const WorksheetBatch &batch);
 
-// Writes the batch to a PDF file. The file is replaced only when the whole document has been
-// written: on any failure, interruption included, nothing is left behind and an existing file
-// keeps its content. Throws UserError (or BatchInterrupted) worded for the teacher.
+// Writes the batch to a new PDF file. The file appears only once the whole document has been
+// written and flushed to the disk: on any failure, interruption included, nothing is left
+// behind. A file (or anything else) already under that name is never replaced; the run is
+// refused before any page is made. Throws UserError (or BatchInterrupted) worded for the
+// teacher.
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress = {});
 

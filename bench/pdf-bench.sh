@@ -18,14 +18,22 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run: appends "<milliseconds> <peak KiB>" to the given results file.
+# One run writing a new file (zanomi-pdf never replaces one): appends "<milliseconds> <peak
+# KiB>" to the given results file. A run that fails stops the benchmark: its time would mean
+# nothing.
 measure() {
-  local results=$1
-  shift
-  local start end
+  local results=$1 output=$2
+  shift 2
+  local start end status=0
+  rm -f "$output"
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || status=$?
   end=$(date +%s%N)
+  if ((status != 0)) || [[ ! -s $output ]]; then
+    echo "pdf-bench: failed (status $status): $*" >&2
+    cat "$work/err" >&2
+    exit 1
+  fi
   echo "$(((end - start) / 1000000)) $(tail -1 "$work/rss")" >>"$results"
 }
 
@@ -44,11 +52,11 @@ for count in 1 100; do
   pages=$((2 * count))
   : >"$work/zanomi" ; : >"$work/yardstick"
   # A first run of each fills the caches; it is not counted.
-  "$yardstick" "$pages" "$work/y.pdf" >/dev/null 2>&1
-  "$zanomi" --count "$count" --seed 7 "$work/z.pdf" >/dev/null 2>&1
+  measure /dev/null "$work/y.pdf" "$yardstick" "$pages" "$work/y.pdf"
+  measure /dev/null "$work/z.pdf" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
   for ((run = 0; run < runs; run++)); do
-    measure "$work/yardstick" "$yardstick" "$pages" "$work/y.pdf"
-    measure "$work/zanomi" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
+    measure "$work/yardstick" "$work/y.pdf" "$yardstick" "$pages" "$work/y.pdf"
+    measure "$work/zanomi" "$work/z.pdf" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
   done
   printf '%-12s %-10s %6s %s\n' yardstick "$count" "$pages" "$(summary "$work/yardstick")"
   printf '%-12s %-10s %6s %s\n' zanomi-pdf "$count" "$pages" "$(summary "$work/zanomi")"
@@ -58,6 +66,6 @@ done
 
 # Memory must not grow with the count: one long batch, peak memory only.
 : >"$work/long"
-measure "$work/long" "$zanomi" --count 1000 --seed 7 --answers-last "$work/z.pdf"
+measure "$work/long" "$work/z.pdf" "$zanomi" --count 1000 --seed 7 --answers-last "$work/z.pdf"
 printf '%-12s %-10s %6s %s\n' zanomi-pdf "1000 (answers last)" 2000 \
   "$(awk '{ printf "%8d ms %8.1f MiB", $1, $2 / 1024 }' "$work/long")"

@@ -1,0 +1,869 @@
+// zanomi-pdf as a teacher or a scheduled job runs it: the real executable, started with real
+// arguments, writing real PDF files that are read back with poppler. The worksheets on paper
+// are checked the way a teacher checks them (numbers, question text, every answer fitting its
+// question), refused settings must leave no file behind, and the faults of the file system
+// (a file already there, a folder that cannot be written, a full disk, a size limit, Ctrl+C)
+// must end in a message, a non-zero status and no partial file.
+//
+// The tests run on the suite's CUPS sandbox, so no printer of the machine is ever asked: the
+// PdfCommand* suites on the scheduler without queues, HeaderOnPrinter on the one with the
+// FinePrint queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "cupssandbox.h"
+#include "pdfreadback.h"
+#include "polygonfigure.h"
+#include "worksheetdocument.h"
+
+// Failures name texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace zanomi {
+namespace {
+
+const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
+constexpr double kUnitsPerPoint = 254.0 / 72.0;
+constexpr int kRunTimeoutMs = 120000;
+
+const QString kUsageHint = QStringLiteral("使い方は zanomi-pdf --help で表示できます。\n");
+const QString kDateLine = QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒");
+
+// ---- Running the command -----------------------------------------------------------------
+
+struct CommandRun
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+std::ostream &operator<<(std::ostream &os, const CommandRun &run)
+{
+    return os << "exit " << run.exitCode << (run.exitStatus == QProcess::CrashExit ? " (crashed)" : "")
+              << ", stderr: " << run.err.toStdString();
+}
+
+struct RunOptions
+{
+    QString workingDirectory;
+    std::function<void()> inChild;                 // runs in the child before exec
+    std::function<void(QProcess &)> whileRunning;  // runs once the process has started
+};
+
+CommandRun runProgram(const QString &program, const QStringList &arguments, const RunOptions &options = {})
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!options.workingDirectory.isEmpty())
+        process.setWorkingDirectory(options.workingDirectory);
+    if (options.inChild)
+        process.setChildProcessModifier(options.inChild);
+    process.start();
+    CommandRun run;
+    if (!process.waitForStarted(kRunTimeoutMs))
+        return run;
+    if (options.whileRunning)
+        options.whileRunning(process);
+    run.finished = process.waitForFinished(kRunTimeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+CommandRun runPdf(const QStringList &arguments, const RunOptions &options = {})
+{
+    return runProgram(kCommand, arguments, options);
+}
+
+// Everything in a folder, hidden leftovers included.
+QStringList folderContent(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PdfCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = cupsSandboxProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_TRUE(QFileInfo(kCommand).isExecutable()) << kCommand.toStdString();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+// ---- Reading worksheets back from the PDF ------------------------------------------------
+
+// A word of the paper's text layer, its box in page units.
+struct PaperWord
+{
+    QString text;
+    QRectF box;
+};
+
+std::vector<PaperWord> inPageUnits(const std::vector<PdfText> &words)
+{
+    std::vector<PaperWord> result;
+    for (const PdfText &word : words) {
+        const QRectF &b = word.box;
+        result.push_back({word.text, QRectF(b.left() * kUnitsPerPoint, b.top() * kUnitsPerPoint,
+                                            b.width() * kUnitsPerPoint, b.height() * kUnitsPerPoint)});
+    }
+    return result;
+}
+
+double distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// One figure as it stands on paper: the numbers in its circles by vertex and the values
+// beside its edges by label (label j on the edge from vertex j-1 to vertex j).
+struct FigureOnPaper
+{
+    std::map<int, std::int64_t> vertices;
+    std::map<int, std::int64_t> labels;
+    QStringList strays;
+};
+
+struct SheetOnPaper
+{
+    QStringList numbers;          // words "問題No.…"
+    QString text;                 // the page's text without blanks, as a search finds it
+    std::array<FigureOnPaper, 6> figures;
+};
+
+// What a search of the paper's text finds for a text: blanks do not survive, and the glyph
+// that the full-width tilde shares with the wave dash is named by the wave dash.
+QString searchable(QString text)
+{
+    text.replace(QChar(0xFF5E), QChar(0x301C));
+    text.remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]")));
+    return text;
+}
+
+// Below the header every whole number belongs to the figure in whose slot it stands, as the
+// number in a circle when it is centred on a vertex, else as the value of the nearest edge.
+SheetOnPaper readSheet(const QString &pdf, int page, int polygonKind)
+{
+    static const QRegularExpression kWhole(QStringLiteral("^-?\\d+$"));
+    SheetOnPaper sheet;
+    sheet.text = searchable(pdfPageText(pdf, page));
+    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+    if (page >= int(pages.size()))
+        return sheet;
+    std::array<FigureGeometry, 6> figures;
+    for (size_t slot = 0; slot < figures.size(); ++slot)
+        figures[slot] = figureGeometry(polygonKind, kFigureSlots[slot], kFigureRadius);
+
+    for (const PaperWord &word : inPageUnits(pages[size_t(page)])) {
+        if (word.text.startsWith(QStringLiteral("問題No.")))
+            sheet.numbers << word.text;
+        const QPointF centre = word.box.center();
+        if (!kWhole.match(word.text).hasMatch() || centre.y() < 440)
+            continue;
+        const auto slotIt = std::min_element(kFigureSlots.begin(), kFigureSlots.end(), [&](QPoint a, QPoint b) {
+            return distance(centre, a) < distance(centre, b);
+        });
+        const size_t slot = size_t(slotIt - kFigureSlots.begin());
+        FigureOnPaper &figure = sheet.figures[slot];
+        const FigureGeometry &geometry = figures[slot];
+        const auto nearest = [&](const std::vector<QPoint> &points) {
+            int best = 0;
+            for (int i = 1; i < int(points.size()); ++i) {
+                if (distance(centre, points[size_t(i)]) < distance(centre, points[size_t(best)]))
+                    best = i;
+            }
+            return std::pair{best, distance(centre, points[size_t(best)])};
+        };
+        const auto [vertex, offVertex] = nearest(geometry.vertices);
+        const auto [label, offLabel] = nearest(geometry.labels);
+        const std::int64_t value = word.text.toLongLong();
+        if (offVertex < 40 && !figure.vertices.count(vertex))
+            figure.vertices[vertex] = value;
+        else if (offLabel < 150 && offLabel < offVertex && !figure.labels.count(label))
+            figure.labels[label] = value;
+        else
+            figure.strays << word.text;
+    }
+    return sheet;
+}
+
+std::int64_t edgeValue(int operation, std::int64_t first, std::int64_t second)
+{
+    return operation == 0 ? first + second : first * second;
+}
+
+// An answer sheet: every circle filled, every edge value the sum or product of the numbers
+// at its two ends.
+void expectAnswerSheet(const SheetOnPaper &sheet, int vertexCount, int operation)
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        SCOPED_TRACE("figure " + std::to_string(slot));
+        const FigureOnPaper &figure = sheet.figures[size_t(slot)];
+        EXPECT_TRUE(figure.strays.isEmpty()) << figure.strays.join(u' ').toStdString();
+        ASSERT_EQ(int(figure.vertices.size()), vertexCount);
+        ASSERT_EQ(int(figure.labels.size()), vertexCount);
+        for (int j = 0; j < vertexCount; ++j) {
+            const int previous = (j + vertexCount - 1) % vertexCount;
+            EXPECT_EQ(figure.labels.at(j), edgeValue(operation, figure.vertices.at(previous), figure.vertices.at(j)))
+                << "edge " << j;
+        }
+    }
+}
+
+// A question sheet belongs to its answer sheet: the same edge values in every figure, and
+// the hint (if any) the number the answer has in that circle.
+void expectQuestionOf(const SheetOnPaper &question, const SheetOnPaper &answer, bool hint)
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        SCOPED_TRACE("figure " + std::to_string(slot));
+        const FigureOnPaper &asked = question.figures[size_t(slot)];
+        const FigureOnPaper &solved = answer.figures[size_t(slot)];
+        EXPECT_TRUE(asked.strays.isEmpty()) << asked.strays.join(u' ').toStdString();
+        EXPECT_EQ(asked.labels, solved.labels);
+        ASSERT_EQ(asked.vertices.size(), hint ? 1u : 0u);
+        for (const auto &[vertex, value] : asked.vertices)
+            EXPECT_EQ(value, solved.vertices.at(vertex)) << "hint at vertex " << vertex;
+    }
+}
+
+// The numbers of every figure are of the chosen kind, from the settled range.
+void expectNumberKind(const SheetOnPaper &answer, int numberKind, std::int64_t min, std::int64_t max)
+{
+    for (int slot = 0; slot < 6; ++slot) {
+        SCOPED_TRACE("figure " + std::to_string(slot));
+        std::vector<std::int64_t> values;
+        for (const auto &[vertex, value] : answer.figures[size_t(slot)].vertices)
+            values.push_back(value);
+        std::sort(values.begin(), values.end());
+        ASSERT_FALSE(values.empty());
+        if (numberKind != 0) {
+            EXPECT_EQ(std::count(values.begin(), values.end(), 0), 0) << "0 is never drawn";
+        }
+        if (numberKind == 2) {
+            // The derived negative numbers may be equal; the drawn positive ones may not.
+            EXPECT_EQ(std::accumulate(values.begin(), values.end(), std::int64_t(0)), 0);
+            std::vector<std::int64_t> positive;
+            std::copy_if(values.begin(), values.end(), std::back_inserter(positive), [](std::int64_t v) { return v > 0; });
+            EXPECT_EQ(std::adjacent_find(positive.begin(), positive.end()), positive.end()) << "a number drawn twice";
+            for (std::int64_t value : positive) {
+                EXPECT_GE(value, min);
+                EXPECT_LE(value, max);
+            }
+            continue;
+        }
+        EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end()) << "a number used twice";
+        EXPECT_GE(values.front(), min);
+        EXPECT_LE(values.back(), max);
+        if (numberKind == 0) {
+            EXPECT_EQ(values.back() - values.front(), std::int64_t(values.size()) - 1) << "not a run";
+        }
+    }
+}
+
+// ---- Worksheets written ------------------------------------------------------------------
+
+struct OutputCase
+{
+    const char *name;
+    QStringList arguments;
+    int count;
+    int firstNumber;
+    bool answersLast;
+    int polygonKind;
+    int operation;
+    int numberKind;
+    bool hint;
+    bool dateLine;
+    QString line1;
+    QString line2;
+    std::int64_t min; // the range after the window's repair
+    std::int64_t max;
+};
+
+void PrintTo(const OutputCase &c, std::ostream *os) { *os << c.name; }
+
+class PdfCommandOutput : public PdfCommandTest, public ::testing::WithParamInterface<OutputCase>
+{
+};
+
+TEST_P(PdfCommandOutput, WritesQuestionAndAnswerSheetsThatBelongTogether)
+{
+    const OutputCase &c = GetParam();
+    const QString pdf = path(QStringLiteral("worksheets.pdf"));
+    const CommandRun run = runPdf(c.arguments + QStringList{pdf});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.err, QString()) << "a finished run says nothing";
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(folderContent(folder.path()), QStringList{QStringLiteral("worksheets.pdf")});
+
+    const int pages = 2 * c.count;
+    ASSERT_EQ(pdfPageCount(pdf), pages);
+    const int n = c.polygonKind + 3;
+    std::vector<SheetOnPaper> sheets;
+    for (int page = 0; page < pages; ++page) {
+        const QSizeF size = pdfPageSize(pdf, page);
+        EXPECT_NEAR(size.width(), 595.3, 1.0) << "A4, page " << page + 1;
+        EXPECT_NEAR(size.height(), 841.9, 1.0) << "A4, page " << page + 1;
+        sheets.push_back(readSheet(pdf, page, c.polygonKind));
+    }
+
+    // Worksheet i is numbered first + i; with its sheets in print order or the answers last.
+    const auto questionPage = [&](int i) { return c.answersLast ? i : 2 * i; };
+    const auto answerPage = [&](int i) { return c.answersLast ? c.count + i : 2 * i + 1; };
+    for (int i = 0; i < c.count; ++i) {
+        SCOPED_TRACE("worksheet " + std::to_string(i + 1));
+        const QString number = QStringLiteral("問題No.") + QString::number(c.firstNumber + i);
+        const SheetOnPaper &question = sheets[size_t(questionPage(i))];
+        const SheetOnPaper &answer = sheets[size_t(answerPage(i))];
+        for (const SheetOnPaper *sheet : {&question, &answer}) {
+            SCOPED_TRACE(sheet == &question ? "question sheet" : "answer sheet");
+            EXPECT_EQ(sheet->numbers, QStringList{number});
+            EXPECT_TRUE(sheet->text.contains(searchable(c.line1))) << sheet->text.toStdString();
+            EXPECT_TRUE(sheet->text.contains(searchable(c.line2))) << sheet->text.toStdString();
+            EXPECT_EQ(sheet->text.contains(searchable(kDateLine)), c.dateLine);
+        }
+        expectAnswerSheet(answer, n, c.operation);
+        expectQuestionOf(question, answer, c.hint);
+        expectNumberKind(answer, c.numberKind, c.min, c.max);
+    }
+}
+
+const QString kConsecutiveTriangleSums = QStringLiteral("　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の");
+const QString kConsecutivePrefix = QStringLiteral("指定された数になるように入れなさい。(数は");
+const QString kFullWidth31 = QString(31, QChar(0x3042));   // あ × 31: 62 bytes of Shift-JIS
+const QString kHalfWidth62 = QString(62, QChar(u'k'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PdfCommandOutput,
+    ::testing::Values(
+        // The window's initial values.
+        OutputCase{"defaults", {}, 1, 1, false, 0, 0, 0, false, false, kConsecutiveTriangleSums,
+                   kConsecutivePrefix + QStringLiteral("1～12のどれか)"), 1, 12},
+        OutputCase{"batch_of_square_products",
+                   {"--polygon", "square", "--operation", "multiply", "--min", "2", "--max", "15",
+                    "--number", "21", "--count", "3"},
+                   3, 21, false, 1, 1, 0, false, false,
+                   QStringLiteral("　連続した４つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の"),
+                   kConsecutivePrefix + QStringLiteral("2～15のどれか)"), 2, 15},
+        OutputCase{"answers_last_with_hints",
+                   {"--count", "3", "--answers-last", "--number", "7", "--hint", "--run", "shuffled",
+                    "--max", "30"},
+                   3, 7, true, 0, 0, 0, true, false, kConsecutiveTriangleSums,
+                   kConsecutivePrefix + QStringLiteral("1～30のどれか)"), 1, 30},
+        OutputCase{"pentagon_total_zero_date_line_negative_number",
+                   {"--polygon", "pentagon", "--numbers", "zero-sum", "--hint", "--date-line", "--min", "1",
+                    "--max", "40", "--number", "-3", "--count", "2"},
+                   2, -3, false, 2, 0, 2, true, true,
+                   QStringLiteral("　任意の５つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された"),
+                   QStringLiteral("数になるように入れなさい。(正の数は1～40のどれか)"), 1, 40},
+        OutputCase{"hexagon_arbitrary_products_own_lines",
+                   {"--polygon", "hexagon", "--numbers", "arbitrary", "--operation", "multiply", "--min",
+                    "-20", "--max", "20", "--line1", "　次の数を入れなさい。", "--line2", "ABC (半角も全角も) 1～20"},
+                   1, 1, false, 3, 1, 1, false, false, QStringLiteral("　次の数を入れなさい。"),
+                   QStringLiteral("ABC (半角も全角も) 1～20"), -20, 20},
+        // The window's range repair: reversed texts exchanged, a range too small for the
+        // hexagon widened to min + 6 + 4, and both shown as repaired.
+        OutputCase{"reversed_range_exchanged",
+                   {"--min", "20", "--max", "5"}, 1, 1, false, 0, 0, 0, false, false, kConsecutiveTriangleSums,
+                   kConsecutivePrefix + QStringLiteral("5～20のどれか)"), 5, 20},
+        OutputCase{"narrow_range_widened",
+                   {"--polygon", "hexagon", "--min", "5", "--max", "8", "--number", " 12"}, 1, 12, false, 3,
+                   0, 0, false, false,
+                   QStringLiteral("　連続した６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"),
+                   kConsecutivePrefix + QStringLiteral("5～15のどれか)"), 5, 15},
+        // Question lines exactly as long as the window's question field takes.
+        OutputCase{"longest_question_lines",
+                   {"--line1", kFullWidth31, "--line2", kHalfWidth62, "--min", "-5", "--max", "3"}, 1, 1,
+                   false, 0, 0, 0, false, false, kFullWidth31, kHalfWidth62, -5, 3}),
+    [](const ::testing::TestParamInfo<OutputCase> &info) { return std::string(info.param.name); });
+
+// The header stands 5 mm inside a 5 mm margin on a machine without printers, the name
+// bracket ending 5 mm inside the margin's right edge, and nothing is drawn in the margin.
+TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
+{
+    const QString pdf = path(QStringLiteral("margin.pdf"));
+    const CommandRun run = runPdf({QStringLiteral("--date-line"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const std::vector<PdfText> &page : pages) {
+        const std::vector<PaperWord> words = inPageUnits(page);
+        const auto word = [&](const QString &text) {
+            const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
+            return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
+        };
+        const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
+        const std::optional<QRectF> bracketEnd = word(QStringLiteral("）"));
+        ASSERT_TRUE(number && bracketEnd);
+        EXPECT_NEAR(number->left(), 50 + 50, 1.5);
+        EXPECT_NEAR(number->top(), 50 + 50, 1.5);
+        EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
+        for (const PaperWord &w : words) {
+            EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
+            EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
+            EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
+            EXPECT_LE(w.box.bottom(), 2970 - 50 + 1) << w.text.toStdString();
+        }
+    }
+}
+
+// What a teacher's tools see: the fonts travel inside the file, and the text can be found.
+TEST_F(PdfCommandTest, FontsAreEmbeddedAndTheTextIsSearchable)
+{
+    const QString pdf = path(QStringLiteral("fonts.pdf"));
+    ASSERT_EQ(runPdf({QStringLiteral("--count"), QStringLiteral("2"), pdf}).exitCode, 0);
+
+    const CommandRun fonts = runProgram(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts;
+    // name, type..., encoding, emb, sub, uni, object, id: "emb" is the fourth column from the end.
+    const QStringList lines = fonts.out.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(lines.isEmpty()) << fonts.out.toStdString();
+    for (const QString &line : lines) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 6) << line.toStdString();
+        EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << "not embedded: " << line.toStdString();
+    }
+
+    const CommandRun text = runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0) << text;
+    EXPECT_EQ(text.out.count(QStringLiteral("問題No.1")), 2);
+    EXPECT_EQ(text.out.count(QStringLiteral("問題No.2")), 2);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("頂点の和がそれぞれの辺の間の")));
+}
+
+// ---- The same seed, the same file ----------------------------------------------------------
+
+// The file without the moments it names: creation and modification date and the file
+// identifier are blanked.
+QByteArray withoutDates(QByteArray pdf)
+{
+    QString text = QString::fromLatin1(pdf);
+    for (const char *pattern : {"/CreationDate\\s*\\([^)]*\\)", "/ModDate\\s*\\([^)]*\\)", "/ID\\s*\\[[^\\]]*\\]"}) {
+        text.replace(QRegularExpression(QString::fromLatin1(pattern)), QStringLiteral("<blanked>"));
+    }
+    return text.toLatin1();
+}
+
+TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
+{
+    const QStringList settings{"--polygon", "pentagon", "--numbers", "arbitrary", "--hint", "--min", "-50",
+                               "--max", "50", "--count", "4", "--seed", "2024"};
+    ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}).exitCode, 0);
+    // A second later, so that a date in the file would differ.
+    QThread::msleep(1100);
+    ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}).exitCode, 0);
+    QStringList otherSeed = settings;
+    otherSeed.last() = QStringLiteral("2025");
+    ASSERT_EQ(runPdf(otherSeed + QStringList{path("c.pdf")}).exitCode, 0);
+
+    const QByteArray a = fileBytes(path("a.pdf"));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_TRUE(withoutDates(a) == withoutDates(fileBytes(path("b.pdf")))) << "same seed, different file";
+    EXPECT_FALSE(withoutDates(a) == withoutDates(fileBytes(path("c.pdf")))) << "the seed changed nothing";
+}
+
+// With the answers last the pages are the same worksheets, only in another order: the
+// answer sheets recorded again at the end are those of the question sheets.
+TEST_F(PdfCommandTest, AnswersLastReordersTheSameWorksheets)
+{
+    const QStringList settings{"--hint", "--max", "40", "--count", "3", "--seed", "77"};
+    ASSERT_EQ(runPdf(settings + QStringList{path("print-order.pdf")}).exitCode, 0);
+    ASSERT_EQ(runPdf(settings + QStringList{"--answers-last", path("answers-last.pdf")}).exitCode, 0);
+    const QString inOrder = path("print-order.pdf");
+    const QString answersLast = path("answers-last.pdf");
+    ASSERT_EQ(pdfPageCount(answersLast), 6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pdfPageText(answersLast, i), pdfPageText(inOrder, 2 * i)) << "question sheet " << i + 1;
+        EXPECT_EQ(pdfPageText(answersLast, 3 + i), pdfPageText(inOrder, 2 * i + 1)) << "answer sheet " << i + 1;
+    }
+}
+
+// ---- Settings refused ----------------------------------------------------------------------
+
+struct RefusalCase
+{
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    QString message; // all of standard error
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class PdfCommandRefusal : public PdfCommandTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+// Refused in the window's words, with a non-zero status, and not even an empty file is left.
+TEST_P(PdfCommandRefusal, SaysWhyAndWritesNothing)
+{
+    const RefusalCase &c = GetParam();
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("OUT"), path(QStringLiteral("out.pdf")));
+    const CommandRun run = runPdf(arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+QString usage(const QString &message)
+{
+    return message + u'\n' + kUsageHint;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PdfCommandRefusal,
+    ::testing::Values(
+        // Texts that are no 32-bit whole number, in the window's conversion message.
+        RefusalCase{"minimum_letters", {"--min", "abc", "OUT"}, 1, "'abc' は整数ではありません.\n"},
+        RefusalCase{"minimum_empty", {"--min", "", "OUT"}, 1, "'' は整数ではありません.\n"},
+        RefusalCase{"maximum_trailing_letter", {"--max", "12x", "OUT"}, 1, "'12x' は整数ではありません.\n"},
+        RefusalCase{"maximum_too_large", {"--max", "2147483648", "OUT"}, 1, "'2147483648' は整数ではありません.\n"},
+        RefusalCase{"number_trailing_blank", {"--number", "12 ", "OUT"}, 1, "'12 ' は整数ではありません.\n"},
+        // Ranges the window's rules refuse.
+        RefusalCase{"minimum_without_room_to_widen", {"--min", "2147483645", "--max", "2147483647", "OUT"}, 1,
+                    "最小値が大きすぎます。最小値は 2147483640 以下にしてください.\n"},
+        RefusalCase{"total_zero_negative_minimum", {"--numbers", "zero-sum", "--min", "-5", "OUT"}, 1,
+                    "合計が０になる数では、最小値に負の数は使えません。最小値を0以上にしてください.\n"},
+        RefusalCase{"total_zero_maximum_too_large", {"--numbers", "zero-sum", "--max", "2000000000", "OUT"}, 1,
+                    "最大値が大きすぎて、合計が０になる数を作れません。最大値を1073741824以下にしてください.\n"},
+        // The batch: count, numbers running past the 32-bit range, seed.
+        RefusalCase{"count_zero", {"--count", "0", "OUT"}, 1,
+                    "枚数は 1 から 10000 までで指定してください（0 は指定できません）.\n"},
+        RefusalCase{"count_too_large", {"--count", "10001", "OUT"}, 1,
+                    "枚数は 1 から 10000 までで指定してください（10001 は指定できません）.\n"},
+        RefusalCase{"count_not_a_number", {"--count", "1.5", "OUT"}, 1, "'1.5' は整数ではありません.\n"},
+        RefusalCase{"numbers_past_the_largest", {"--number", "2147483647", "--count", "2", "OUT"}, 1,
+                    "問題番号 2147483647 から 2 枚では、最後の番号が 2147483647 を超えます.\n"},
+        RefusalCase{"seed_negative", {"--seed", "-1", "OUT"}, 1,
+                    "乱数の種 '-1' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
+        RefusalCase{"seed_letters", {"--seed", "x", "OUT"}, 1,
+                    "乱数の種 'x' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
+        RefusalCase{"seed_too_large", {"--seed", "18446744073709551616", "OUT"}, 1,
+                    "乱数の種 '18446744073709551616' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
+        // Question lines the window's field could not hold.
+        RefusalCase{"line1_one_character_too_long", {"--line1", QString(32, QChar(0x3042)), "OUT"}, 1,
+                    "問題文の1行目が長すぎます（全角31文字、半角62文字まで）.\n"},
+        RefusalCase{"line2_one_byte_too_long", {"--line2", QString(63, QChar(u'k')), "OUT"}, 1,
+                    "問題文の2行目が長すぎます（全角31文字、半角62文字まで）.\n"},
+        RefusalCase{"line1_with_line_break", {"--line1", "一行目\n二行目", "OUT"}, 1,
+                    "問題文の1行目に改行などの制御文字は使えません.\n"},
+        // The command line itself.
+        RefusalCase{"unknown_polygon", {"--polygon", "circle", "OUT"}, 2,
+                    usage("--polygon には triangle, square, pentagon, hexagon のどれかを指定してください（'circle' は指定できません）")},
+        RefusalCase{"unknown_operation", {"--operation", "divide", "OUT"}, 2,
+                    usage("--operation には add, multiply のどれかを指定してください（'divide' は指定できません）")},
+        RefusalCase{"unknown_number_kind", {"--numbers", "prime", "OUT"}, 2,
+                    usage("--numbers には consecutive, arbitrary, zero-sum のどれかを指定してください（'prime' は指定できません）")},
+        RefusalCase{"unknown_run", {"--run", "sideways", "OUT"}, 2,
+                    usage("--run には shuffled, in-order のどれかを指定してください（'sideways' は指定できません）")},
+        RefusalCase{"unknown_option", {"--colour", "red", "OUT"}, 2, usage("'colour' は未知のオプションです。")},
+        RefusalCase{"no_file_name", {"--count", "2"}, 2, usage("作る PDF ファイルの名前を指定してください。")},
+        RefusalCase{"empty_file_name", {""}, 2, usage("作る PDF ファイルの名前を指定してください。")}),
+    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PdfCommandTest, HelpShowsTheOptionsWithExamples)
+{
+    const CommandRun run = runPdf({QStringLiteral("--help")});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_EQ(run.err, QString());
+    for (const char *expected : {"--polygon", "--operation", "--numbers", "--run", "--hint", "--date-line", "--min",
+                                 "--max", "--number", "--line1", "--line2", "--count", "--answers-last", "--seed",
+                                 "例:", "zanomi-pdf 問題.pdf", "終了コード"}) {
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// ---- The file system failing ---------------------------------------------------------------
+
+const QString kNotOverwritten = QStringLiteral(
+    "ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
+    "今のファイルを移すか消してからもう一度作ってください.\n");
+const QString kCannotFinish = QStringLiteral(
+    "PDF ファイル「%1」を最後まで書き込めませんでした。ディスクの空きが足りないか、"
+    "ファイルの大きさが上限を超えたようです。ファイルは作っていません.\n");
+
+// Whatever stands under the name is kept exactly as it was.
+TEST_F(PdfCommandTest, AnExistingFileIsNeverReplaced)
+{
+    const QString existing = path(QStringLiteral("last-week.pdf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("last week's worksheets");
+    }
+    const QString link = path(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere.pdf"), link));
+    for (const QString &name : {existing, link}) {
+        SCOPED_TRACE(name.toStdString());
+        const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("2"), name});
+        EXPECT_EQ(run.exitCode, 1) << run;
+        EXPECT_EQ(run.err, kNotOverwritten.arg(name));
+    }
+    EXPECT_EQ(fileBytes(existing), QByteArray("last week's worksheets"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), path(QStringLiteral("nowhere.pdf")));
+    EXPECT_EQ(folderContent(folder.path()), (QStringList{QStringLiteral("last-week.pdf"), QStringLiteral("link.pdf")}));
+}
+
+TEST_F(PdfCommandTest, AFolderOrAMissingFolderIsNoFileName)
+{
+    const CommandRun onFolder = runPdf({folder.path()});
+    EXPECT_EQ(onFolder.exitCode, 1) << onFolder;
+    EXPECT_EQ(onFolder.err, QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください.\n").arg(folder.path()));
+
+    const QString missing = path(QStringLiteral("no-such-folder"));
+    const CommandRun inMissing = runPdf({missing + QStringLiteral("/out.pdf")});
+    EXPECT_EQ(inMissing.exitCode, 1) << inMissing;
+    EXPECT_EQ(inMissing.err,
+              QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください.\n").arg(missing));
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// Runs zanomi-pdf with `mountPoint` covered, for this run only, by a fresh tmpfs mounted
+// with `mountOptions`, in a mount namespace of its own that nobody else sees; standard output
+// lists what the tmpfs holds once the command has ended. nullopt where mounting is not
+// allowed (not root, or a container without the right).
+std::optional<CommandRun> runOnOwnMount(const QString &mountOptions, const QString &mountPoint,
+                                        const QStringList &arguments)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+        return std::nullopt;
+    const QString script = QStringLiteral(
+        "options=$1; dir=$2; shift 2\n"
+        "mount -t tmpfs -o \"$options\" zanomi-test \"$dir\" || exit 99\n"
+        "\"$@\"\n"
+        "status=$?\n"
+        "ls -A \"$dir\"\n"
+        "exit $status\n");
+    const CommandRun run = runProgram(QStringLiteral("unshare"),
+                                      QStringList{"--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                                                  mountOptions, mountPoint, kCommand} + arguments);
+    if (run.exitCode == 99 || run.err.startsWith(QStringLiteral("unshare:")))
+        return std::nullopt;
+    return run;
+}
+
+// A folder the user may not write to: by its permissions, or for root a read-only file system.
+TEST_F(PdfCommandTest, AFolderThatCannotBeWrittenIsReported)
+{
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QStringList arguments{"--count", "2", locked + QStringLiteral("/out.pdf")};
+    std::optional<CommandRun> run;
+    if (::geteuid() == 0) {
+        run = runOnOwnMount(QStringLiteral("ro,size=64k"), locked, arguments);
+        if (!run)
+            GTEST_SKIP() << "root here cannot mount a read-only file system";
+        EXPECT_EQ(run->out, QString()) << "left behind: " << run->out.toStdString();
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        run = runPdf(arguments);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(folderContent(locked), QStringList());
+    }
+    EXPECT_EQ(run->exitCode, 1) << *run;
+    EXPECT_TRUE(run->err.startsWith(QStringLiteral("フォルダ「%1」にファイルを作れません（").arg(locked)))
+        << run->err.toStdString();
+    EXPECT_TRUE(run->err.endsWith(QStringLiteral("）。書き込みが許されたフォルダを指定してください.\n")))
+        << run->err.toStdString();
+}
+
+// A disk that fills up in the middle of a batch: a 64 KiB file system takes a few pages.
+TEST_F(PdfCommandTest, AFullDiskLeavesNoPartialFile)
+{
+    const QString small = path(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    const QString pdf = small + QStringLiteral("/batch.pdf");
+    const std::optional<CommandRun> run =
+        runOnOwnMount(QStringLiteral("size=64k"), small, {"--count", "50", pdf});
+    if (!run)
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    EXPECT_EQ(run->exitCode, 1) << *run;
+    EXPECT_EQ(run->err, kCannotFinish.arg(pdf));
+    EXPECT_EQ(run->out, QString()) << "left behind: " << run->out.toStdString();
+}
+
+// The same through the file size limit of the session (ulimit -f), which any user can set:
+// the write fails part-way like on a full disk, and the command must say so, not be killed.
+TEST_F(PdfCommandTest, AFileSizeLimitLeavesNoPartialFile)
+{
+    const QString pdf = path(QStringLiteral("limited.pdf"));
+    RunOptions options;
+    options.inChild = [] {
+        const rlimit limit{40 * 1024, 40 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("30"), pdf}, options);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << "killed by the size limit";
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_EQ(run.err, kCannotFinish.arg(pdf));
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// ---- Stopped from outside ------------------------------------------------------------------
+
+// True once the process holds a file open in the folder: the run is writing its document.
+bool isWritingInto(qint64 pid, const QString &folder)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(folder + u'/'))
+            return true;
+    }
+    return false;
+}
+
+struct InterruptCase
+{
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.name; }
+
+class PdfCommandInterrupted : public PdfCommandTest, public ::testing::WithParamInterface<InterruptCase>
+{
+};
+
+TEST_P(PdfCommandInterrupted, StopsWithoutLeavingAFile)
+{
+    const InterruptCase &c = GetParam();
+    const QString canonicalFolder = QFileInfo(folder.path()).canonicalFilePath();
+    bool signalled = false;
+    RunOptions options;
+    options.whileRunning = [&](QProcess &process) {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && process.state() == QProcess::Running
+               && !isWritingInto(process.processId(), canonicalFolder)) {
+            QThread::msleep(5);
+        }
+        // A few pages into the batch.
+        QThread::msleep(200);
+        signalled = ::kill(pid_t(process.processId()), c.signal) == 0;
+    };
+    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("10000"), path("long.pdf")}, options);
+    ASSERT_TRUE(signalled);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 128 + c.signal) << run;
+    EXPECT_EQ(run.err, QStringLiteral("作成を中断しました。ファイルは書き込まれていません.\n"));
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PdfCommandInterrupted,
+                         ::testing::Values(InterruptCase{"ctrl_c", SIGINT}, InterruptCase{"terminated", SIGTERM}),
+                         [](const ::testing::TestParamInfo<InterruptCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// On a terminal a long batch shows how far it has got, on one line rewritten in place.
+TEST_F(PdfCommandTest, ALongBatchShowsProgressOnATerminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "script (util-linux) is needed for a terminal";
+    const QString pdf = path(QStringLiteral("progress.pdf"));
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    const CommandRun run = runProgram(
+        QStringLiteral("script"),
+        {"-q", "-e", "-c", quoted(kCommand) + QStringLiteral(" --count 10 ") + quoted(pdf), "/dev/null"});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 1 / 20 頁"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 20 / 20 頁"))) << run.out.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), 20);
+}
+
+// ---- With a printer --------------------------------------------------------------------------
+
+class HeaderOnPrinter : public PdfCommandTest
+{
+};
+
+// The sandbox queue's A4 sheet has 12 pt (4.2 mm) margins: the header moves into that
+// printable area as it does on the window's paper, while the figures keep their place.
+TEST_F(HeaderOnPrinter, StandsInThePrintersPrintableArea)
+{
+    const QString pdf = path(QStringLiteral("printer.pdf"));
+    const CommandRun run = runPdf({QStringLiteral("--seed"), QStringLiteral("3"), pdf});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    const int left = 42, top = 42, width = 2100 - 85;
+    for (const std::vector<PdfText> &page : pages) {
+        const std::vector<PaperWord> words = inPageUnits(page);
+        const auto number = std::find_if(words.begin(), words.end(), [](const PaperWord &w) {
+            return w.text == QStringLiteral("問題No.1");
+        });
+        const auto bracketEnd = std::find_if(words.begin(), words.end(), [](const PaperWord &w) {
+            return w.text == QStringLiteral("）");
+        });
+        ASSERT_TRUE(number != words.end() && bracketEnd != words.end());
+        EXPECT_NEAR(number->box.left(), left + 50, 1.5);
+        EXPECT_NEAR(number->box.top(), top + 50, 1.5);
+        EXPECT_NEAR(bracketEnd->box.right(), left + width - 50, 2.0);
+    }
+    const SheetOnPaper answer = readSheet(pdf, 1, 0);
+    expectAnswerSheet(answer, 3, 0);
+    expectQuestionOf(readSheet(pdf, 0, 0), answer, false);
+}
+
+} // namespace
+} // namespace zanomi

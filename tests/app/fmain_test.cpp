@@ -14,36 +14,10 @@
 #include "fmain.h"
 #include "radiogroup.h"
 #include "shiftjis.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
-
-// Collects reported errors instead of showing a modal box.
-class ReportedErrors
-{
-public:
-    ReportedErrors()
-    {
-        m_previous = setErrorReporter([this](const QString &text) { messages.append(text); });
-    }
-    ~ReportedErrors() { setErrorReporter(m_previous); }
-
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
-};
-
-// Types text as the keyboard (or an input method) delivers it, one character at a time.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 double scale()
 {

@@ -28,6 +28,7 @@
 #include "previewwindow.h"
 #include "printpreview.h"
 #include "radiogroup.h"
+#include "testhelpers.h"
 
 // Failures name texts as text.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -43,30 +44,6 @@ using namespace std::chrono_literals;
 const QString kQueue = QStringLiteral("FinePrint");
 const QString kJobTitle = QStringLiteral("印刷プレビュー[Norvane]");
 constexpr double kUnitsPerPoint = 254.0 / 72.0;
-
-class Restore
-{
-public:
-    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
-    ~Restore() { m_undo(); }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
-
-private:
-    std::function<void()> m_undo;
-};
-
-class ReportedErrors
-{
-public:
-    ReportedErrors() : m_previous(setErrorReporter([this](const QString &text) { messages << text; })) {}
-    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
-
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
-};
 
 // How the teacher leaves the print dialog.
 using DialogAnswer = std::function<void(QPrintDialog &)>;

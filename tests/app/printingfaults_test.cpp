@@ -28,6 +28,7 @@
 #include "printjob.h"
 #include "printpreview.h"
 #include "radiogroup.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -35,30 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kQueue = QStringLiteral("FinePrint");
-
-class Restore
-{
-public:
-    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
-    ~Restore() { m_undo(); }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
-
-private:
-    std::function<void()> m_undo;
-};
-
-class ReportedErrors
-{
-public:
-    ReportedErrors() : m_previous(setErrorReporter([this](const QString &text) { messages << text; })) {}
-    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
-
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
-};
 
 void printAllPages(QPrintDialog &dialog)
 {

@@ -29,6 +29,7 @@
 #include "previewwindow.h"
 #include "printpreview.h"
 #include "radiogroup.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -49,35 +50,6 @@ QString line2(const QString &prefix, const QString &range)
 QString notAWholeNumber(const QString &text)
 {
     return QStringLiteral("'%1' は整数ではありません.").arg(text);
-}
-
-// Collects reported errors instead of showing a modal box.
-class ReportedErrors
-{
-public:
-    ReportedErrors()
-    {
-        m_previous = setErrorReporter([this](const QString &text) { messages.append(text); });
-    }
-    ~ReportedErrors() { setErrorReporter(m_previous); }
-    ReportedErrors(const ReportedErrors &) = delete;
-    ReportedErrors &operator=(const ReportedErrors &) = delete;
-
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
-};
-
-// Types text as the keyboard (or an input method) delivers it, one character at a time.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 // Where a teacher clicks a radio button: the middle of its indicator and caption.

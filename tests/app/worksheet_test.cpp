@@ -27,6 +27,7 @@
 #include "printpreview.h"
 #include "radiogroup.h"
 #include "worksheetdocument.h"
+#include "testhelpers.h"
 
 // Failures name texts as text.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -57,31 +58,6 @@ const Shape kShapes[] = {
      {{142, -196}, {-142, -196}, {-230, 75}, {0, 242}, {230, 75}}},
     {{{0, -300}, {-259, -150}, {-259, 150}, {0, 300}, {259, 150}, {259, -150}},
      {{129, -225}, {-129, -225}, {-259, 0}, {-129, 225}, {129, 225}, {259, 0}}},
-};
-
-class Restore
-{
-public:
-    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
-    ~Restore() { m_undo(); }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
-
-private:
-    std::function<void()> m_undo;
-};
-
-// Collects reported errors instead of showing a modal box.
-class ReportedErrors
-{
-public:
-    ReportedErrors() : m_previous(setErrorReporter([this](const QString &text) { messages << text; })) {}
-    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
-
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
 };
 
 std::vector<TextCommand> textsOf(const RecordedPage &page)

@@ -35,6 +35,7 @@
 #include "printersettings.h"
 #include "printjob.h"
 #include "printpreview.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -45,35 +46,6 @@ const QString kQueue = QStringLiteral("FinePrint");
 const QString kTitle = QStringLiteral("印刷プレビュー[Norvane]");
 const QString kQuestionText = QStringLiteral("問題No.7");
 const QString kAnswerText = QStringLiteral("解答のページ");
-
-// Restores whatever a test replaced, however the test ends.
-class Restore
-{
-public:
-    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
-    ~Restore() { m_undo(); }
-    Restore(const Restore &) = delete;
-    Restore &operator=(const Restore &) = delete;
-
-private:
-    std::function<void()> m_undo;
-};
-
-// Records every reported message instead of showing a box.
-class ReportedMessages
-{
-public:
-    ReportedMessages()
-        : m_previous(setErrorReporter([this](const QString &text) { m_messages << text; }))
-    {
-    }
-    ~ReportedMessages() { setErrorReporter(std::move(m_previous)); }
-    const QStringList &messages() const { return m_messages; }
-
-private:
-    QStringList m_messages;
-    ErrorReporter m_previous;
-};
 
 // Two pages as the worksheet records them: a header line on each, and a wide band across
 // the middle of page 1 that reaches into the margins, where it must be clipped away.
@@ -633,7 +605,7 @@ TEST_F(PreviewPrintingFailure, ReportsTheReasonAndCountsNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int before = lastPrintedJobId();
-        ReportedMessages reports;
+        ReportedErrors reports;
         bool stayedOpen = false;
         const std::vector<int> printed = printFromWindow(
             m_preview,
@@ -644,9 +616,9 @@ TEST_F(PreviewPrintingFailure, ReportsTheReasonAndCountsNothing)
             1, 1, &stayedOpen);
         EXPECT_TRUE(printed.empty());
         EXPECT_TRUE(stayedOpen);
-        ASSERT_EQ(reports.messages().size(), 1);
-        EXPECT_TRUE(reports.messages().front().startsWith(c.reason + QStringLiteral("ため、印刷できませんでした")))
-            << reports.messages().front().toStdString();
+        ASSERT_EQ(reports.messages.size(), 1);
+        EXPECT_TRUE(reports.messages.front().startsWith(c.reason + QStringLiteral("ため、印刷できませんでした")))
+            << reports.messages.front().toStdString();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
 
         TearDown();
@@ -694,7 +666,7 @@ TEST_F(PreviewWithoutPrinter, PreviewsUnclippedButRefusesToPrint)
     recordTwoPages(m_preview);
     EXPECT_TRUE(m_preview.pages().front().printableArea().isEmpty());
 
-    ReportedMessages reports;
+    ReportedErrors reports;
     bool dialogShown = false;
     const std::vector<int> printed = printFromWindow(m_preview, [&](QPrintDialog &dialog) {
         dialogShown = true;
@@ -702,7 +674,7 @@ TEST_F(PreviewWithoutPrinter, PreviewsUnclippedButRefusesToPrint)
     });
     EXPECT_TRUE(printed.empty());
     EXPECT_FALSE(dialogShown);
-    EXPECT_EQ(reports.messages(),
+    EXPECT_EQ(reports.messages,
               QStringList{QStringLiteral("プリンタがインストールされていないため、印刷できません.")});
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// Small helpers the widget tests share.
+
+#include <functional>
+#include <utility>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "errorreport.h"
+
+namespace zanomi {
+
+// Undoes whatever a test replaced (a driver, a hook), however the test ends.
+class Restore
+{
+public:
+    explicit Restore(std::function<void()> undo) : m_undo(std::move(undo)) {}
+    ~Restore() { m_undo(); }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+
+private:
+    std::function<void()> m_undo;
+};
+
+// Collects the program's error reports instead of showing a modal box.
+class ReportedErrors
+{
+public:
+    ReportedErrors()
+        : m_previous(setErrorReporter([this](const QString &text) { messages.append(text); }))
+    {
+    }
+    ~ReportedErrors() { setErrorReporter(std::move(m_previous)); }
+    ReportedErrors(const ReportedErrors &) = delete;
+    ReportedErrors &operator=(const ReportedErrors &) = delete;
+
+    QStringList messages;
+
+private:
+    ErrorReporter m_previous;
+};
+
+// Types text as the keyboard (or an input method) delivers it, one character at a time.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace zanomi

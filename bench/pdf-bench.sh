@@ -6,6 +6,12 @@
 # ratio of the medians rather than the absolute times of a busy machine. Needs /usr/bin/time
 # (Debian package "time"). zanomi-pdf runs with whatever printer the machine has (the
 # header's margin comes from it); set CUPS_SERVER to choose.
+#
+# A change made for speed must not move anything on the page. With PDF_BENCH_REFERENCE set to
+# another build's zanomi-pdf (one built before the change), the benchmark first has both write
+# the same seeded batches, every polygon, operation and number kind, hints, the date line and
+# typed question lines among them, and stops unless they show the same texts in the same boxes
+# (pdftotext -bbox) and the same pixels on every page (pdftoppm); needs poppler-utils.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-21}
@@ -37,6 +43,45 @@ measure() {
   echo "$(((end - start) / 1000000)) $(tail -1 "$work/rss")" >>"$results"
 }
 
+# Both programs draw every page alike, or the benchmark stops.
+check_same_output() {
+  local reference=$1 current=$2 line side tool program
+  local -a args pages others
+  for tool in pdftotext pdftoppm; do
+    command -v "$tool" >/dev/null || { echo "pdf-bench: $tool is missing (apt-get install poppler-utils)" >&2; exit 1; }
+  done
+  while IFS= read -r line; do
+    read -ra args <<<"$line"
+    for side in reference current; do
+      program=$current
+      [[ $side == reference ]] && program=$reference
+      rm -f "$work/$side".pdf "$work/$side"-*.pgm
+      "$program" "${args[@]}" "$work/$side.pdf" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+      pdftotext -bbox "$work/$side.pdf" - | grep -v 'name="CreationDate"' >"$work/$side.txt"
+      pdftoppm -r 150 -gray "$work/$side.pdf" "$work/$side"
+    done
+    if ! cmp -s "$work/reference.txt" "$work/current.txt"; then
+      echo "pdf-bench: texts differ from $reference for: $line" >&2
+      diff "$work/reference.txt" "$work/current.txt" | head -20 >&2
+      exit 1
+    fi
+    pages=("$work"/reference-*.pgm)
+    others=("$work"/current-*.pgm)
+    if [[ ! -s ${pages[0]} ]] || ((${#pages[@]} != ${#others[@]})) ||
+      ! cmp -s <(cat "${pages[@]}") <(cat "${others[@]}"); then
+      echo "pdf-bench: the drawing differs from $reference for: $line" >&2
+      exit 1
+    fi
+  done <<'CASES'
+--seed 7 --count 3
+--seed 11 --count 2 --polygon square --operation multiply --hint --date-line
+--seed 3 --count 2 --polygon pentagon --numbers arbitrary --min 5 --max 40 --answers-last
+--seed 5 --count 2 --polygon hexagon --numbers zero-sum --run shuffled --number 21
+--seed 9 --polygon triangle --operation multiply --numbers arbitrary --line1 ＡＢＣ（あいう）漢字 --line2 x²－y＝１
+CASES
+  echo "same output as $reference"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 summary() {
@@ -46,6 +91,10 @@ summary() {
   awk -v ms="$ms" -v kib="$kib" 'BEGIN { printf "%8.1f ms %8.1f MiB", ms, kib / 1024 }'
   echo " $ms" >"$results.median"
 }
+
+if [[ -n ${PDF_BENCH_REFERENCE:-} ]]; then
+  check_same_output "$PDF_BENCH_REFERENCE" "$zanomi"
+fi
 
 printf '%-12s %-10s %6s %11s %12s\n' program worksheets pages "median" "peak memory"
 for count in 1 100; do

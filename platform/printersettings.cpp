@@ -1,5 +1,7 @@
 #include "printersettings.h"
 
+#include <cups/cups.h>
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -34,14 +36,52 @@ QPageSize pageSizeForCode(int paperCode)
     }
 }
 
+// The printer system's destinations as the print support names them ("queue" or
+// "queue/instance"), in the system's order, and the one the print support takes for the
+// default (the last default queue, or the first default instance).
+struct Destinations
+{
+    QStringList ids;
+    QString defaultId;
+};
+
+Destinations printerDestinations()
+{
+    Destinations result;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const auto idOf = [](const cups_dest_t &dest) {
+        QString id = QString::fromLocal8Bit(dest.name);
+        if (dest.instance)
+            id += u'/' + QString::fromLocal8Bit(dest.instance);
+        return id;
+    };
+    for (int i = 0; i < count; ++i)
+        result.ids.append(idOf(dests[i]));
+    for (int i = 0; i < count; ++i) {
+        if (dests[i].is_default) {
+            result.defaultId = result.ids.at(i);
+            if (dests[i].instance)
+                break;
+        }
+    }
+    cupsFreeDests(count, dests);
+    return result;
+}
+
+// The names come from one request to the printer system. The print support (a plugin that
+// asks the system again for every printer it describes) is loaded only for the printer
+// chosen, and not at all on a machine without printers.
 QPrinterInfo choosePrinter(const QString &presetName)
 {
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
-        const QString name = info.printerName();
-        if (!name.isEmpty() && presetName.contains(name, Qt::CaseInsensitive))
-            return info;
+    const Destinations destinations = printerDestinations();
+    for (const QString &id : destinations.ids) {
+        if (!id.isEmpty() && presetName.contains(id, Qt::CaseInsensitive))
+            return QPrinterInfo::printerInfo(id);
     }
-    return QPrinterInfo::defaultPrinter();
+    if (destinations.defaultId.isEmpty())
+        return QPrinterInfo();
+    return QPrinterInfo::printerInfo(destinations.defaultId);
 }
 
 } // namespace

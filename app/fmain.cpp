@@ -22,7 +22,6 @@
 #include "randomsource.h"
 #include "settingsrules.h"
 #include "shiftjis.h"
-#include "worksheetbatch.h"
 #include "worksheetdocument.h"
 
 namespace zanomi {

@@ -167,4 +167,25 @@ int allowedPlacement(int numberKind, int placement)
     return numberKind == kConsecutiveNumbers ? placement : kNoConsecutivePlacement;
 }
 
+SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind, const RangeTexts &typed)
+{
+    SettledQuestion settled;
+    settled.range = repairRange(typed, vertexCountForPolygon(polygonKind));
+    settled.line1 = questionLine1(operation, polygonKind, numberKind);
+    settled.line2 = questionLine2(numberKind, settled.range.minText, settled.range.maxText);
+    return settled;
+}
+
+GeneratorInput generatorInputFor(int polygonKind, const QString &minText, const QString &maxText,
+                                 int numberKind, int placement)
+{
+    GeneratorInput input;
+    input.vertexCount = vertexCountOf(polygonKind);
+    input.minValue = toInt32(minText);
+    input.maxValue = toInt32(maxText);
+    input.kind = NumberKind(numberKind);
+    input.placement = Placement(placement);
+    return input;
+}
+
 } // namespace zanomi

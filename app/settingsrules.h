@@ -16,10 +16,16 @@
 
 #include <QString>
 
+#include "generator.h"
+
 namespace zanomi {
 
 // Corners of the chosen polygon: 3 for a triangle up to 6 for a hexagon.
 [[nodiscard]] int vertexCountForPolygon(int polygonKind);
+
+// Bytes of Shift-JIS a typed question line may hold (31 full-width characters): the limit of
+// the window's question fields, and of a question line given on the command line.
+inline constexpr int kQuestionLineBytes = 62;
 
 [[nodiscard]] QString questionLine1(int operation, int polygonKind, int numberKind);
 [[nodiscard]] QString questionLine2Prefix(int numberKind);
@@ -52,5 +58,25 @@ struct RangeTexts
 // Consecutive placement only means something for consecutive numbers; every other number
 // kind forces "なし".
 [[nodiscard]] int allowedPlacement(int numberKind, int placement);
+
+// What the settings rules make of the typed range for the chosen polygon: the repaired
+// range texts and the two question lines composed from them.
+struct SettledQuestion
+{
+    RangeTexts range;
+    QString line1;
+    QString line2;
+};
+
+// Range repair, then the question text, as every settings event of the window does them.
+// Throws, before deciding anything, the errors of repairRange() and questionLine1().
+[[nodiscard]] SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind,
+                                             const RangeTexts &typed);
+
+// The generator's input as a build reads it: the range texts converted (ConversionError for
+// the first that is not a whole number, minimum first) and the placement as the caller read it.
+[[nodiscard]] GeneratorInput generatorInputFor(int polygonKind, const QString &minText,
+                                               const QString &maxText, int numberKind,
+                                               int placement);
 
 } // namespace zanomi

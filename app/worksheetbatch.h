@@ -25,30 +25,6 @@ namespace zanomi {
 class PdfPageWriter;
 class PrinterSettings;
 
-// ---- Shared with the settings window -------------------------------------------------------
-
-// What the settings rules make of the typed range for the chosen polygon: the repaired
-// range texts and the two question lines composed from them.
-struct SettledQuestion
-{
-    RangeTexts range;
-    QString line1;
-    QString line2;
-};
-
-// Range repair, then the question text, as every settings event of the window does them.
-// Throws, before deciding anything, the errors of repairRange() and questionLine1().
-[[nodiscard]] SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind,
-                                             const RangeTexts &typed);
-
-// The generator's input as a build reads it: the range texts converted (ConversionError for
-// the first that is not a whole number, minimum first) and the placement as the caller read it.
-[[nodiscard]] GeneratorInput generatorInputFor(int polygonKind, const QString &minText,
-                                               const QString &maxText, int numberKind,
-                                               int placement);
-
-// ---- The batch ----------------------------------------------------------------------------
-
 // Item indexes of the choices, as the window numbers them.
 inline constexpr int kInOrderPlacement = 1;
 
@@ -75,10 +51,6 @@ struct BatchRequest
 // Most worksheets one run writes; a typing slip of a few zeros would otherwise keep the
 // machine busy for hours and fill the disk.
 inline constexpr int kMaxBatchCount = 10000;
-
-// Bytes of Shift-JIS a typed question line may hold (31 full-width characters): the limit of
-// the window's question fields, and of a question line given on the command line.
-inline constexpr int kQuestionLineBytes = 62;
 
 // Settings checked and settled: what a batch is made from.
 struct WorksheetBatch

@@ -22,7 +22,6 @@
 #include "randomsource.h"
 #include "settingsrules.h"
 #include "usererror.h"
-#include "worksheetbatch.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "numberconversion.h"
 #include "settingsrules.h"
 #include "usererror.h"
-#include "worksheetbatch.h"
 
 namespace {
 

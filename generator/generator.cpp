@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include "answercounter.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -208,12 +210,51 @@ void applyTotalZeroVariant(Values &x, int vertexCount, RandomSource &random)
     }
 }
 
+bool repeatsAValue(const Values &values, int vertexCount)
+{
+    vertexCount = std::clamp(vertexCount, 0, kMaxVertexCount);
+    Values sorted = values;
+    std::sort(sorted.begin(), sorted.begin() + vertexCount);
+    return std::adjacent_find(sorted.begin(), sorted.begin() + vertexCount) != sorted.begin() + vertexCount;
+}
+
+// Some variants can make two negative numbers equal, which the question's "１回ずつ" forbids;
+// such a puzzle is drawn afresh. Variant 0 never repeats a number (one negative, the rest
+// different positive ones) and is chosen with odds of at least a third, so the loop ends.
 Values totalZeroPuzzle(const GeneratorInput &input, RandomSource &random)
 {
-    Values values = distinctDraw(input, random);
-    applyTotalZeroVariant(values, input.vertexCount, random);
+    Values values{};
+    do {
+        values = distinctDraw(input, random);
+        applyTotalZeroVariant(values, input.vertexCount, random);
+    } while (repeatsAValue(values, input.vertexCount));
     shuffle(values, input.vertexCount, random);
     return values;
+}
+
+QString polygonName(int vertexCount)
+{
+    switch (vertexCount) {
+    case 3: return QStringLiteral("正三角形");
+    case 4: return QStringLiteral("正方形");
+    case 5: return QStringLiteral("正五角形");
+    default: return QStringLiteral("正六角形");
+    }
+}
+
+// Sums on a polygon with an even number of corners, the run laid round in order: adding 1 to
+// every other vertex and taking 1 from the rest always gives a second run with the same edges.
+bool neverSingleAnswer(const GeneratorInput &input)
+{
+    return input.singleAnswer && !input.hint && input.operation == 0 && input.vertexCount % 2 == 0
+        && input.kind == NumberKind::Consecutive && input.placement == Placement::InOrder;
+}
+
+bool acceptable(const Puzzle &puzzle, const GeneratorInput &input)
+{
+    if (!input.singleAnswer || !puzzle.otherAnswer)
+        return true;
+    return input.hint && puzzle.fixingHints != 0;
 }
 
 } // namespace
@@ -264,6 +305,12 @@ QString generationProblem(const GeneratorInput &input)
                               "最大値を%1以下にしてください")
             .arg(largestTotalZeroMaximum(n));
     }
+    if (neverSingleAnswer(input)) {
+        return QStringLiteral("%1・足し算・連続した数を順に並べた問題には、どれにも別の答えがあり、"
+                              "答えが１つに決まる問題を作れません。"
+                              "ヒントを付ける（--hint）と、ヒントの頂点で答えが１つに決まる問題を作ります")
+            .arg(polygonName(n));
+    }
     return {};
 }
 
@@ -272,26 +319,66 @@ void generateProblemSet(ProblemSet &set, const GeneratorInput &input, RandomSour
     if (const QString problem = generationProblem(input); !problem.isEmpty())
         throw GenerationError(problem);
 
+    // Made aside, so that a single-answer generation that gives up leaves the set as it was.
+    ProblemSet made = set;
     for (int k = 0; k < kPuzzleCount; ++k) {
-        Values values{};
-        switch (input.kind) {
-        case NumberKind::Consecutive:
-            values = consecutiveRun(set, k, input, random);
-            break;
-        case NumberKind::Arbitrary:
-            values = distinctDraw(input, random);
-            break;
-        case NumberKind::TotalZero:
-            values = totalZeroPuzzle(input, random);
-            break;
+        Puzzle &puzzle = made[k];
+        for (int attempt = 1;; ++attempt) {
+            Values values{};
+            switch (input.kind) {
+            case NumberKind::Consecutive:
+                values = consecutiveRun(made, k, input, random);
+                break;
+            case NumberKind::Arbitrary:
+                values = distinctDraw(input, random);
+                break;
+            case NumberKind::TotalZero:
+                values = totalZeroPuzzle(input, random);
+                break;
+            }
+            for (int j = 0; j < input.vertexCount; ++j) {
+                Q_ASSERT(values[j] >= std::numeric_limits<std::int32_t>::min() && values[j] <= kInt32Max);
+                const auto value = static_cast<std::int32_t>(values[j]);
+                puzzle.vertices[j].value = value;
+                puzzle.vertices[j].text = QString::number(value);
+            }
+            assessAnswers(puzzle, input);
+            if (acceptable(puzzle, input))
+                break;
+            if (attempt >= kSingleAnswerAttempts) {
+                throw GenerationError(
+                    input.hint
+                        ? QStringLiteral("答えが１つに決まる問題を%1回作り直しても作れませんでした。"
+                                         "最小値と最大値を変えてください")
+                              .arg(kSingleAnswerAttempts)
+                        : QStringLiteral("答えが１つに決まる問題を%1回作り直しても作れませんでした。"
+                                         "ヒントを付ける（--hint）か、最小値と最大値を変えてください")
+                              .arg(kSingleAnswerAttempts));
+            }
         }
-        Puzzle &puzzle = set[k];
-        for (int j = 0; j < input.vertexCount; ++j) {
-            Q_ASSERT(values[j] >= std::numeric_limits<std::int32_t>::min() && values[j] <= kInt32Max);
-            const auto value = static_cast<std::int32_t>(values[j]);
-            puzzle.vertices[j].value = value;
-            puzzle.vertices[j].text = QString::number(value);
-        }
+    }
+    set = std::move(made);
+}
+
+void assessAnswers(Puzzle &puzzle, const GeneratorInput &input)
+{
+    const int n = input.vertexCount;
+    std::array<std::int64_t, kMaxVertexCount> values{};
+    for (int k = 0; k < n; ++k)
+        values[k] = puzzle.vertices[k].value;
+    AnswerRules rules = answerRulesFor(input.operation, input);
+    const Answer edges = edgeValues(input.operation, n, values);
+    const std::uint8_t all = std::uint8_t((1u << n) - 1);
+    puzzle.otherAnswer = countAnswers(rules, edges).count > 1;
+    if (!puzzle.otherAnswer) {
+        puzzle.fixingHints = all;
+        return;
+    }
+    puzzle.fixingHints = 0;
+    for (int k = 0; k < n; ++k) {
+        rules.hint = HintVertex{k, values[k]};
+        if (countAnswers(rules, edges).count == 1)
+            puzzle.fixingHints |= std::uint8_t(1u << k);
     }
 }
 

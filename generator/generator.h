@@ -42,15 +42,28 @@ struct GeneratorInput
     std::int32_t maxValue;
     NumberKind kind;
     Placement placement; // only the consecutive kind looks at it
+    int operation = 0;   // 0 sums, 1 products: the answers are counted for the edges shown
+    // Every puzzle must have one answer only; with a hint, one vertex whose number, shown,
+    // leaves one answer is enough. Puzzles are redrawn a bounded number of times.
+    bool singleAnswer = false;
+    bool hint = false;
 };
 
-// Fills vertices 0 .. vertexCount-1 (value and decimal text) of all six puzzles; higher
-// vertices keep what they hold. Throws GenerationError, before touching `set`, when
-// generationProblem() finds fault with the input.
+// Redraws allowed for one puzzle before a single-answer generation gives up.
+inline constexpr int kSingleAnswerAttempts = 1000;
+
+// Fills vertices 0 .. vertexCount-1 (value and decimal text) of all six puzzles, and what
+// each puzzle's answers are (otherAnswer, fixingHints); higher vertices keep what they hold.
+// Throws GenerationError, before touching `set`, when generationProblem() finds fault with
+// the input, or when a single-answer generation finds no such puzzle within its redraws.
 void generateProblemSet(ProblemSet &set, const GeneratorInput &input, RandomSource &random);
 
 // The message generateProblemSet() would refuse the input with, or an empty string.
 [[nodiscard]] QString generationProblem(const GeneratorInput &input);
+
+// Marks whether the puzzle has another answer than its own under the rules its question
+// states, and which hint vertices would leave only its own.
+void assessAnswers(Puzzle &puzzle, const GeneratorInput &input);
 
 namespace detail {
 

@@ -25,7 +25,20 @@ struct Vertex
 struct Puzzle
 {
     std::array<Vertex, kMaxVertexCount> vertices;
+    // Another answer than the one on the vertices keeps the question's rules too.
+    bool otherAnswer = false;
+    // Bit k: shown as the hint, vertex k leaves only this puzzle's answer.
+    std::uint8_t fixingHints = 0;
 };
+
+// Whether a pupil could give a different correct answer, once the hint shown (a vertex, or
+// -1 for none) is taken into account.
+constexpr bool hasOtherAnswer(const Puzzle &puzzle, int shownHint)
+{
+    if (!puzzle.otherAnswer)
+        return false;
+    return shownHint < 0 || shownHint >= kMaxVertexCount || !((puzzle.fixingHints >> shownHint) & 1u);
+}
 
 using ProblemSet = std::array<Puzzle, kPuzzleCount>;
 

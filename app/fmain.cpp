@@ -244,9 +244,11 @@ void TForm1::edtMaxExit()
 void TForm1::MakeData(int kind, int placement)
 {
     m_vertexCount = vertexCountOf(kind);
-    const GeneratorInput input = generatorInputFor(kind, edtMin->text(), edtMax->text(),
-                                                   rgQuestType->itemIndex(), placement);
+    GeneratorInput input = generatorInputFor(kind, edtMin->text(), edtMax->text(),
+                                             rgQuestType->itemIndex(), placement);
+    input.operation = rgOpe->itemIndex();
     generateProblemSet(m_problemSet, input, programRandom());
+    m_shownHints.fill(-1);
 }
 
 void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
@@ -263,8 +265,20 @@ void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int 
     request.form = form;
     request.operation = rgOpe->itemIndex();
     request.hint = rgHint->itemIndex();
+    request.shownHint = m_shownHints[puzzleIndex];
     PageSurface surface(preview.canvas());
-    drawPolygonFigure(surface, request, m_problemSet[puzzleIndex], m_vertexCount, programRandom());
+    const int shown = drawPolygonFigure(surface, request, m_problemSet[puzzleIndex], m_vertexCount,
+                                        programRandom());
+    if (form == int(FigureForm::Question))
+        m_shownHints[puzzleIndex] = shown;
+}
+
+int TForm1::puzzlesWithOtherAnswers() const
+{
+    int count = 0;
+    for (int k = 0; k < kPuzzleCount; ++k)
+        count += hasOtherAnswer(m_problemSet[k], m_shownHints[k]) ? 1 : 0;
+    return count;
 }
 
 void TForm1::btnPreviewClick()
@@ -297,6 +311,10 @@ void TForm1::btnPreviewClick()
         });
         recordWorksheet(*plPrev1, anchors, content, recorded, steps);
     }
+    const int withOtherAnswers = puzzlesWithOtherAnswers();
+    plPrev1->StatusNote = withOtherAnswers == 0
+        ? QStringLiteral("どの問題も答えは１つです")
+        : QStringLiteral("別解のある問題: %1 問（解答用紙に「%2」）").arg(withOtherAnswers).arg(otherAnswerMarkText());
     plPrev1->Preview();
 }
 

@@ -7,6 +7,7 @@
 // what those return. Any error a handler throws is reported at the toolkit boundary and
 // the event is abandoned.
 
+#include <array>
 #include <cstdint>
 
 #include <QWidget>
@@ -83,6 +84,8 @@ public:
     std::int64_t questionNumber() const { return QuestionNumber; }
     int vertexCount() const { return m_vertexCount; }
     const ProblemSet &problemSet() const { return m_problemSet; }
+    // Puzzles of the last worksheet with more than one answer, the hints shown considered.
+    int puzzlesWithOtherAnswers() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,6 +99,8 @@ private:
     std::int64_t QuestionNumber = 0;
     int m_vertexCount = 3;
     ProblemSet m_problemSet{};
+    // The hint each question figure of the worksheet showed, or -1.
+    std::array<int, kPuzzleCount> m_shownHints{-1, -1, -1, -1, -1, -1};
     FieldExitWatcher *m_exitWatcher = nullptr;
 };
 

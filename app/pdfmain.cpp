@@ -150,6 +150,9 @@ void addOptions(QCommandLineParser &parser)
                         "連続した数のときだけ働きます。"),
          QStringLiteral("order")},
         {QStringLiteral("hint"), QStringLiteral("各問題に頂点の数を 1 つヒントとして書きます。")},
+        {QStringLiteral("unique"),
+         QStringLiteral("答えが 1 つに決まる問題だけを作ります（--hint と一緒なら、ヒントで 1 つに決まる問題）。"
+                        "作れない設定では断ります。")},
         {QStringLiteral("date-line"), QStringLiteral("月日と時刻を書き込む行を入れます。")},
         {{QStringLiteral("min"), QStringLiteral("minimum")},
          QStringLiteral("最小値（既定 1）。例: --min 5"), QStringLiteral("n")},
@@ -191,6 +194,7 @@ BatchRequest requestFrom(const QCommandLineParser &parser)
     request.hint = parser.isSet(QStringLiteral("hint"));
     request.dateLine = parser.isSet(QStringLiteral("date-line"));
     request.answersLast = parser.isSet(QStringLiteral("answers-last"));
+    request.unique = parser.isSet(QStringLiteral("unique"));
     if (parser.isSet(QStringLiteral("min")))
         request.minText = parser.value(QStringLiteral("min"));
     if (parser.isSet(QStringLiteral("max")))

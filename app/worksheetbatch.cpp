@@ -94,6 +94,7 @@ WorksheetBatch settleBatch(const BatchRequest &request)
     batch.hint = request.hint;
     batch.dateLine = request.dateLine;
     batch.answersLast = request.answersLast;
+    batch.unique = request.unique;
 
     const SettledQuestion settled = settleQuestion(request.operation, request.polygonKind,
                                                    request.numberKind,
@@ -117,6 +118,9 @@ WorksheetBatch settleBatch(const BatchRequest &request)
     batch.generatorInput = generatorInputFor(batch.polygonKind, batch.range.minText,
                                              batch.range.maxText, batch.numberKind,
                                              batch.placement);
+    batch.generatorInput.operation = batch.operation;
+    batch.generatorInput.singleAnswer = batch.unique;
+    batch.generatorInput.hint = batch.hint;
     if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())
         throw GenerationError(problem);
     return batch;
@@ -158,6 +162,10 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     PageDocument document;
     document.setPrintableArea(frame.printableArea);
     ProblemSet problems{};
+    // The hint each question figure showed, so that its answer figure knows whether the
+    // puzzle still has another answer.
+    std::array<int, kPuzzleCount> shownHints{};
+    shownHints.fill(-1);
 
     WorksheetSteps steps;
     steps.generate = [&] { generateProblemSet(problems, batch.generatorInput, random); };
@@ -171,8 +179,13 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         request.form = form;
         request.operation = batch.operation;
         request.hint = batch.hint ? 1 : 0;
-        drawPolygonFigure(surface, request, problems[size_t(slot)],
-                          batch.generatorInput.vertexCount, random);
+        const Puzzle &puzzle = problems[size_t(slot)];
+        if (batch.unique)
+            request.hintChoices = puzzle.fixingHints;
+        request.shownHint = shownHints[size_t(slot)];
+        const int shown = drawPolygonFigure(surface, request, puzzle, batch.generatorInput.vertexCount, random);
+        if (form == kQuestionForm)
+            shownHints[size_t(slot)] = shown;
     };
 
     HeaderContent content;

@@ -46,6 +46,7 @@ struct BatchRequest
     QString countText = QStringLiteral("1");
     std::optional<QString> seedText; // none: seeded from the clock
     bool answersLast = false;
+    bool unique = false; // every puzzle with one answer only (with a hint: fixed by it)
 };
 
 // Most worksheets one run writes; a typing slip of a few zeros would otherwise keep the
@@ -67,6 +68,7 @@ struct WorksheetBatch
     std::int32_t firstNumber = 1;
     int count = 1;
     bool answersLast = false;
+    bool unique = false;
     std::optional<std::uint64_t> seed;
     GeneratorInput generatorInput{};
 

@@ -97,6 +97,17 @@ public:
         return advance;
     }
 
+    // The ink of a text in pixels of the reference size, from the top-left of its cell.
+    QRectF inkBounds(const QString &text)
+    {
+        if (const auto it = m_inks.constFind(text); it != m_inks.constEnd())
+            return *it;
+        const QRectF ink = m_metrics.tightBoundingRect(text).translated(0, m_ascent);
+        keepBounded(m_inks);
+        m_inks.insert(text, ink);
+        return ink;
+    }
+
     CharBearings bearings(QStringView character)
     {
         // One character, a surrogate pair included, is one code point; anything longer is
@@ -165,6 +176,7 @@ private:
     QRawFont m_raw;
     bool m_rawLoaded = false;
     QHash<QString, qreal> m_advances;
+    QHash<QString, QRectF> m_inks;
     QHash<char32_t, CharBearings> m_bearings;
 };
 
@@ -182,6 +194,11 @@ MeasuredFont &measuredFont(const CanvasFont &font)
     if (fonts.size() >= kMaxFonts)
         fonts.clear();
     return fonts.try_emplace(std::move(key), font).first->second;
+}
+
+qreal stretchFactor(const CanvasFont &font)
+{
+    return font.stretch > 0 ? font.stretch / 100.0 : 1.0;
 }
 
 void applyPen(QPainter &painter, const CanvasPen &pen)
@@ -218,7 +235,7 @@ struct Replayer
         const ResolvedFont &resolved = measured.resolved();
         painter.save();
         painter.translate(text.topLeft);
-        painter.scale(resolved.scale, resolved.scale);
+        painter.scale(resolved.scale * stretchFactor(text.font), resolved.scale);
         if (!text.brush.isClear) {
             const QRectF cell(0, 0, measured.advance(text.text), measured.cellHeight());
             painter.fillRect(cell, text.brush.color);
@@ -280,17 +297,36 @@ TextMeasure PageCanvas::measure(const QString &text) const
     MeasuredFont &measured = measuredFont(font);
     const qreal scale = measured.resolved().scale;
     TextMeasure result;
-    result.width = qRound(measured.advance(text) * scale);
+    result.width = qRound(measured.advance(text) * scale * stretchFactor(font));
     result.cellHeight = qRound(measured.cellHeight() * scale);
     result.ascent = qRound(measured.ascent() * scale);
     return result;
+}
+
+QRect PageCanvas::inkBounds(const QString &text) const
+{
+    if (text.isEmpty())
+        return {};
+    MeasuredFont &measured = measuredFont(font);
+    const qreal scale = measured.resolved().scale;
+    const qreal across = scale * stretchFactor(font);
+    const QRectF ink = measured.inkBounds(text);
+    const int left = int(std::floor(ink.left() * across));
+    const int top = int(std::floor(ink.top() * scale));
+    return QRect(QPoint(left, top),
+                 QPoint(int(std::ceil(ink.right() * across)) - 1, int(std::ceil(ink.bottom() * scale)) - 1));
 }
 
 CharBearings PageCanvas::bearings(QStringView character) const
 {
     if (character.isEmpty())
         return {};
-    return measuredFont(font).bearings(character);
+    CharBearings result = measuredFont(font).bearings(character);
+    if (font.stretch != 100 && font.stretch > 0) {
+        result.left = qRound(result.left * stretchFactor(font));
+        result.right = qRound(result.right * stretchFactor(font));
+    }
+    return result;
 }
 
 } // namespace zanomi

@@ -45,6 +45,9 @@ struct CanvasFont
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    // Width of the glyphs in percent of their natural width: below 100 a text is condensed
+    // to fit a line, its height unchanged.
+    int stretch = 100;
 
     bool operator==(const CanvasFont &) const = default;
 };
@@ -138,6 +141,8 @@ public:
     void textOut(int x, int y, const QString &text);
 
     TextMeasure measure(const QString &text) const;
+    // The box the text's ink covers, from the top-left corner of its first character cell.
+    QRect inkBounds(const QString &text) const;
     // Bearings of one whole character (a surrogate pair counts as one).
     CharBearings bearings(QStringView character) const;
 

@@ -207,7 +207,10 @@ PreviewWindow::PreviewWindow(PrintPreview &preview, QWidget *parent)
     m_pageStatus->setObjectName(QStringLiteral("pageStatus"));
     m_zoomStatus = new QLabel(statusBar);
     m_zoomStatus->setObjectName(QStringLiteral("zoomStatus"));
+    auto *note = new QLabel(m_preview.StatusNote, statusBar);
+    note->setObjectName(QStringLiteral("noteStatus"));
     statusBar->addWidget(m_pageStatus, 1);
+    statusBar->addWidget(note);
     statusBar->addPermanentWidget(m_zoomStatus);
     layout->addWidget(statusBar);
 

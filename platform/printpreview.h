@@ -49,6 +49,10 @@ public:
     // The window caption and the print job's name.
     QString Title = QStringLiteral("印刷プレビュー[Norvane]");
 
+    // A word about the document that the preview window's status bar shows beside the page
+    // count; empty for none.
+    QString StatusNote;
+
     // Fired once per printed page with its 1-based number, after the printer system took
     // the job that holds it.
     PrintHandler OnPrint;

@@ -1,8 +1,13 @@
 #include "polygonfigure.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <numbers>
+
+#include <QRect>
 
 #include "pagesurface.h"
 #include "randomsource.h"
@@ -57,7 +62,75 @@ QPoint pointAt(QPoint centre, double distance, double degrees)
             centre.y() + int(std::trunc(distance * std::sin(radians)))};
 }
 
+// Smallest height a number is shrunk to; below it digits no longer print as digits.
+constexpr int kSmallestTextHeight = 10;
+
+// Whether the box keeps clear of a circle of radius r round the point (the pen's half width
+// and one unit included in r).
+bool clearOfCircle(const QRect &box, QPoint centre, int r)
+{
+    const int dx = std::max({box.left() - centre.x(), 0, centre.x() - box.right()});
+    const int dy = std::max({box.top() - centre.y(), 0, centre.y() - box.bottom()});
+    return std::int64_t(dx) * dx + std::int64_t(dy) * dy > std::int64_t(r) * r;
+}
+
+// Whether the whole box lies inside the circle.
+bool insideCircle(const QRect &box, QPoint centre, int r)
+{
+    const auto inside = [&](int x, int y) {
+        const std::int64_t dx = x - centre.x();
+        const std::int64_t dy = y - centre.y();
+        return dx * dx + dy * dy <= std::int64_t(r) * r;
+    };
+    return inside(box.left(), box.top()) && inside(box.right(), box.top())
+        && inside(box.left(), box.bottom()) && inside(box.right(), box.bottom());
+}
+
+// The ink of a text anchored at a point in the surface's current font.
+QRect inkAt(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &text)
+{
+    const QPoint topLeft = placeText(at, anchor, surface.extentOf(text));
+    return surface.canvas().inkBounds(text).translated(topLeft);
+}
+
+// The largest font height up to `full` at which the text fits, or the smallest allowed.
+// Fitting is taken to hold for every height below one that fits.
+int fittingHeight(PageSurface &surface, int full, const std::function<bool()> &fits)
+{
+    surface.setFontHeight(full);
+    if (fits())
+        return full;
+    int lo = std::min(kSmallestTextHeight, full);
+    int hi = full - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        surface.setFontHeight(mid);
+        if (fits())
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// Where the value of label j is anchored: on the edge's midpoint, or for the upright edges
+// of the hexagon a little off the line, as the slanting edges' values are.
+QPoint labelPoint(int polygonKind, int j, QPoint midpoint)
+{
+    const TextAnchor anchor = labelAnchor(polygonKind, j);
+    if (anchor == TextAnchor::MiddleRight)
+        return midpoint - QPoint(kUprightLabelGap, 0);
+    if (anchor == TextAnchor::MiddleLeft)
+        return midpoint + QPoint(kUprightLabelGap, 0);
+    return midpoint;
+}
+
 } // namespace
+
+QString otherAnswerMarkText()
+{
+    return QStringLiteral("別解あり");
+}
 
 FigureGeometry figureGeometry(int polygonKind, QPoint centre, int radius)
 {
@@ -92,16 +165,19 @@ QString edgeValueText(int operation, std::int32_t first, std::int32_t second)
     }
 }
 
-void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
-                       int vertexCount, RandomSource &random)
+int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
+                      int vertexCount, RandomSource &random)
 {
     surface.setPenWidth(request.penWidth);
     const FigureGeometry geometry = figureGeometry(request.polygonKind, request.centre, request.radius);
     if (geometry.vertices.empty())
-        return;
+        return -1;
     const int n = int(geometry.vertices.size());
     const auto &vertices = geometry.vertices;
     const int fontHeight = request.vertexFontHeight;
+    const int circleRadius = radiusOf(2 * fontHeight);
+    // Texts keep one unit beyond the pen's half width off every circle line.
+    const int clearance = (request.penWidth + 1) / 2 + 1;
 
     surface.moveTo(vertices[0].x(), vertices[0].y());
     for (int k = 1; k < n; ++k)
@@ -114,29 +190,79 @@ void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const
     for (const QPoint &vertex : vertices)
         surface.CircleAt(vertex.x(), vertex.y(), 2 * fontHeight);
 
-    surface.setFontHeight(3 * fontHeight / 4);
+    // The room of this figure's texts: its share of the sheet, within the printable area.
+    QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
+               request.centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
+    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
+        room &= page->printableArea();
+
+    const int edgeHeight = 3 * fontHeight / 4;
+    surface.setFontHeight(edgeHeight);
     if (request.operation == 0 || request.operation == 1) {
         for (int j = 0; j < n; ++j) {
             const Vertex &from = puzzle.vertices[(j + n - 1) % n];
             const Vertex &to = puzzle.vertices[j];
-            const QPoint at = geometry.labels[j];
-            surface.textAt(labelAnchor(request.polygonKind, j), at.x(), at.y(),
-                           edgeValueText(request.operation, from.value, to.value));
+            const TextAnchor anchor = labelAnchor(request.polygonKind, j);
+            const QPoint at = labelPoint(request.polygonKind, j, geometry.labels[j]);
+            const QString text = edgeValueText(request.operation, from.value, to.value);
+            const int height = fittingHeight(surface, edgeHeight, [&] {
+                const QRect ink = inkAt(surface, anchor, at, text);
+                return room.contains(ink)
+                    && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
+                           return clearOfCircle(ink, vertex, circleRadius + clearance);
+                       });
+            });
+            surface.setFontHeight(height);
+            surface.textAt(anchor, at.x(), at.y(), text);
         }
     }
 
+    const auto drawVertexNumber = [&](int k) {
+        const QString &text = puzzle.vertices[k].text;
+        const int height = fittingHeight(surface, fontHeight, [&] {
+            return insideCircle(inkAt(surface, TextAnchor::Center, vertices[k], text), vertices[k],
+                                circleRadius - clearance);
+        });
+        surface.setFontHeight(height);
+        surface.TextAtCenter(vertices[k].x(), vertices[k].y(), text);
+        surface.setFontHeight(fontHeight);
+    };
+
+    int shownHint = -1;
     if (request.form == int(FigureForm::Question)) {
         surface.setFontHeight(fontHeight);
         if (request.hint == 1) {
-            const int k = int(random.draw(std::uint64_t(n)));
-            surface.TextAtCenter(vertices[k].x(), vertices[k].y(), puzzle.vertices[k].text);
+            // One draw among the vertices allowed; with all of them allowed, U(n) as ever.
+            const std::uint32_t allowed = request.hintChoices & ((1u << n) - 1);
+            const int choices = std::popcount(allowed);
+            if (choices == n || choices == 0) {
+                shownHint = int(random.draw(std::uint64_t(n)));
+            } else {
+                int pick = int(random.draw(std::uint64_t(choices)));
+                for (int k = 0; k < n; ++k) {
+                    if (((allowed >> k) & 1u) && pick-- == 0) {
+                        shownHint = k;
+                        break;
+                    }
+                }
+            }
+            drawVertexNumber(shownHint);
         }
     } else if (request.form == int(FigureForm::Answer)) {
         surface.setFontHeight(fontHeight);
         const int count = std::min(vertexCount, kMaxVertexCount);
         for (int k = 0; k < count && k < n; ++k)
-            surface.TextAtCenter(vertices[k].x(), vertices[k].y(), puzzle.vertices[k].text);
+            drawVertexNumber(k);
+        if (hasOtherAnswer(puzzle, request.shownHint)) {
+            // Below the figure on its right, where no polygon has a line, a circle or a value.
+            surface.setFontHeight(kOtherAnswerMarkHeight);
+            surface.TextAtBottomRight(request.centre.x() + request.radius + fontHeight,
+                                      request.centre.y() + request.radius + fontHeight,
+                                      otherAnswerMarkText());
+            surface.setFontHeight(fontHeight);
+        }
     }
+    return shownHint;
 }
 
 } // namespace zanomi

@@ -50,11 +50,31 @@ struct FigureRequest
     int form = 0;      // 0 question, 1 answer; any other form draws no vertex numbers
     int operation = 0; // 0 sums, 1 products; any other draws no edge values
     int hint = 0;      // 1 shows one random vertex number in question form
+    // Question form: the vertices the hint is drawn from (bit k for vertex k), all by default.
+    std::uint8_t hintChoices = 0x3f;
+    // Answer form: the vertex the question showed as its hint, or -1. A puzzle that still has
+    // another answer gets the mark under its figure.
+    int shownHint = -1;
 };
 
+// The mark under an answer figure whose puzzle has more than one answer.
+QString otherAnswerMarkText();
+inline constexpr int kOtherAnswerMarkHeight = 40;
+
 // Draws one figure: outline, circles, edge values, then the vertex numbers of the form.
-// The answer form writes vertices 0 .. vertexCount-1.
-void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
-                       int vertexCount, RandomSource &random);
+// The answer form writes vertices 0 .. vertexCount-1, and the mark when the puzzle has
+// another answer. A number too wide for its circle, or an edge value too wide for its room
+// (clear of the circles, inside the figure's share of the sheet and the printable area), is
+// drawn just so much smaller that it fits. Returns the vertex shown as the hint, or -1.
+int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
+                      int vertexCount, RandomSource &random);
+
+// Half the width and half the height of the room a figure's texts keep to, round its centre:
+// the six figures' rooms tile the sheet without touching.
+inline constexpr int kFigureRoomHalfWidth = 445;
+inline constexpr int kFigureRoomHalfHeight = 420;
+
+// The room between an upright edge of the hexagon and its value.
+inline constexpr int kUprightLabelGap = 10;
 
 } // namespace zanomi

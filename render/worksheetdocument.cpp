@@ -1,5 +1,7 @@
 #include "worksheetdocument.h"
 
+#include <algorithm>
+
 #include "pagedocument.h"
 #include "pagesurface.h"
 
@@ -24,6 +26,27 @@ public:
 private:
     PageDocument &m_document;
 };
+
+// Draws a question line at its place; a line that would run past the printable area's right
+// edge is condensed, its height kept, just so much that it ends there.
+void drawQuestionLine(PageSurface &surface, int x, int y, int rightEdge, const QString &line)
+{
+    const auto end = [&] {
+        const TextExtent extent = surface.extentOf(line);
+        return x + extent.leadingOverhang + extent.width + extent.trailingOverhang;
+    };
+    PageCanvas &canvas = surface.canvas();
+    canvas.font.stretch = 100;
+    const int natural = end() - x;
+    if (natural > rightEdge - x && natural > 0) {
+        int stretch = std::max(1, int(100LL * (rightEdge - x) / natural));
+        canvas.font.stretch = stretch;
+        while (stretch > 1 && end() > rightEdge)
+            canvas.font.stretch = --stretch;
+    }
+    surface.TextAtTopLeft(x, y, line);
+    canvas.font.stretch = 100;
+}
 
 } // namespace
 
@@ -58,10 +81,10 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
     surface.setFontHeight(kBracketHeight);
     surface.TextAtTopRight(l + anchors.width - 50, t + 70, nameBracketText());
 
-    // Question lines are never wrapped; the page clips what runs past the printable area.
+    // Question lines are never wrapped; one too long for the printable area is condensed.
     surface.setFontHeight(kQuestionHeight);
-    surface.TextAtTopLeft(l + 50, t + 170, content.line1);
-    surface.TextAtTopLeft(l + 50, t + 240, content.line2);
+    drawQuestionLine(surface, l + 50, t + 170, l + anchors.width, content.line1);
+    drawQuestionLine(surface, l + 50, t + 240, l + anchors.width, content.line2);
 
     if (content.showDateLine) {
         surface.setFontHeight(kDateHeight);

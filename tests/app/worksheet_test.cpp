@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "fmain.h"
 #include "generator.h"
 #include "pagesurface.h"
+#include "polygonfigure.h"
 #include "previewwindow.h"
 #include "printpreview.h"
 #include "radiogroup.h"
@@ -102,6 +104,7 @@ struct FigureReading
     std::map<int, QString> vertexNumbers; // by vertex
     std::map<int, QString> edgeValues;    // by label
     QStringList strays;                   // texts that belong to no vertex or label
+    int otherAnswerMarks = 0;             // "別解あり" under the figure
 };
 
 // The header is the first texts of a page; everything after it belongs to the figure whose
@@ -148,15 +151,34 @@ PageReading readPage(const RecordedPage &page, int headerCount, int polygonKind)
         const QPointF centre = cellCentre(*text);
         const int slot = slotOf(centre);
         FigureReading &figure = reading.figures[slot];
-        if (text->font.height == 80) {
-            const auto [vertex, off] = nearestOf(centre, kSlots[slot], shape.vertices);
-            if (off <= 2 && !figure.vertexNumbers.count(vertex))
+        // Numbers too wide for their circle or room are drawn smaller than 80 and 60.
+        const auto [vertex, offVertex] = nearestOf(centre, kSlots[slot], shape.vertices);
+        if (text->text == otherAnswerMarkText() && text->font.height == kOtherAnswerMarkHeight) {
+            ++figure.otherAnswerMarks;
+        } else if (text->font.height <= 80 && offVertex <= 2) {
+            if (!figure.vertexNumbers.count(vertex))
                 figure.vertexNumbers[vertex] = text->text;
             else
                 figure.strays << text->text;
-        } else if (text->font.height == 60) {
-            const auto [label, off] = nearestOf(centre, kSlots[slot], shape.labels);
-            if (off <= 100 && !figure.edgeValues.count(label))
+        } else if (text->font.height <= 60) {
+            // A value stands against its label point, however long it is: the label is the
+            // one nearest to the text's cell.
+            PageCanvas canvas;
+            canvas.font = text->font;
+            const TextMeasure measure = canvas.measure(text->text);
+            const QRect cell(text->topLeft, QSize(measure.width, measure.cellHeight));
+            int label = 0;
+            double off = 1e9;
+            for (int i = 0; i < int(shape.labels.size()); ++i) {
+                const QPoint point = kSlots[slot] + shape.labels[size_t(i)];
+                const double dx = std::max({cell.left() - point.x(), 0, point.x() - cell.right()});
+                const double dy = std::max({cell.top() - point.y(), 0, point.y() - cell.bottom()});
+                if (std::hypot(dx, dy) < off) {
+                    off = std::hypot(dx, dy);
+                    label = i;
+                }
+            }
+            if (off <= 20 && !figure.edgeValues.count(label))
                 figure.edgeValues[label] = text->text;
             else
                 figure.strays << text->text;
@@ -174,6 +196,7 @@ struct PreviewCapture
     bool modal = false;
     int pageOnView = 0;
     int pageCountOnView = 0;
+    QString statusNote; // what the status bar says beside the page count
     std::vector<RecordedPage> pages;
 };
 
@@ -203,6 +226,8 @@ protected:
             capture.pageOnView = window.currentPage();
             capture.pageCountOnView = window.pageCount();
             capture.pages = form->plPrev1->pages();
+            if (const auto *note = window.findChild<QLabel *>(QStringLiteral("noteStatus")))
+                capture.statusNote = note->isVisible() ? note->text() : QStringLiteral("(hidden)");
         });
         const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
         QTest::mouseClick(form->btnPreview, Qt::LeftButton);
@@ -331,6 +356,15 @@ TEST_P(WorksheetBuild, ShowsQuestionAndAnswerSheetsOfTheSamePuzzles)
     for (int p = 0; p < 2; ++p)
         pages.push_back(readPage(shown.pages[size_t(p)], int(header.size()), c.polygonKind));
 
+    // The status bar counts the marks the teacher finds on the answer sheet.
+    int marked = 0;
+    for (const FigureReading &figure : pages[1].figures)
+        marked += figure.otherAnswerMarks;
+    EXPECT_EQ(shown.statusNote.toStdString(),
+              (marked == 0 ? QStringLiteral("どの問題も答えは１つです")
+                           : QStringLiteral("別解のある問題: %1 問（解答用紙に「別解あり」）").arg(marked))
+                  .toStdString());
+
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p == 0 ? "question page" : "answer page");
         const PageReading &page = pages[size_t(p)];
@@ -360,6 +394,11 @@ TEST_P(WorksheetBuild, ShowsQuestionAndAnswerSheetsOfTheSamePuzzles)
             ASSERT_EQ(int(figure.edgeValues.size()), n);
 
             const Puzzle &puzzle = set[size_t(slot)];
+            // The mark stands under the answer figures of puzzles that, with the hint the
+            // question showed, still have more than one answer.
+            const auto &hints = pages[0].figures[size_t(slot)].vertexNumbers;
+            const int hintShown = hints.empty() ? -1 : hints.begin()->first;
+            EXPECT_EQ(figure.otherAnswerMarks, p == 1 && hasOtherAnswer(puzzle, hintShown) ? 1 : 0);
             if (p == 0) {
                 // Question form: the edge values of the answer sheet, empty circles but one
                 // with the hint.
@@ -395,7 +434,11 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"square_products_arbitrary_hint_date", 1, 1, 1, 0, "-20", "20", 1, 1, "7", "7", {}, {}},
         BuildCase{"pentagon_shuffled_run_hand_made_lines", 2, 0, 0, 0, "-4", "30", 0, 1, " 12", "12",
                   kLongLine, QStringLiteral("ABC (半角も全角も) 1～30")},
-        BuildCase{"hexagon_total_zero_hint_negative_number", 3, 0, 2, 0, "1", "40", 1, 0, "-3", "-3", {}, {}}),
+        BuildCase{"hexagon_total_zero_hint_negative_number", 3, 0, 2, 0, "1", "40", 1, 0, "-3", "-3", {}, {}},
+        // Every run laid round a square in order has a second answer: six marks.
+        BuildCase{"square_sums_run_in_order", 1, 0, 0, 1, "1", "12", 0, 0, "5", "5", {}, {}},
+        // Ten-digit products: numbers drawn smaller to fit their circles and rooms.
+        BuildCase{"hexagon_large_products", 3, 1, 1, 0, "1000000", "99999999", 0, 0, "9", "9", {}, {}}),
     [](const ::testing::TestParamInfo<BuildCase> &info) { return std::string(info.param.name); });
 
 // ---- Build after build ------------------------------------------------------------------------

@@ -230,8 +230,13 @@ TEST_F(PolygonFigureTest, EdgeValuesStandAtTheirLabelPointsWithTheirAnchors)
                 const QString value = QString::number(operation == 0 ? a + b : a * b);
                 EXPECT_EQ(texts[j].text, value) << "label " << j;
                 EXPECT_EQ(texts[j].font.height, 60) << "label " << j;
-                EXPECT_EQ(texts[j].topLeft,
-                          expectedTopLeft(geometry.labels[j], kLabelAnchors[kind][j], value, 60))
+                // The values of the hexagon's upright edges keep a gap to their line.
+                QPoint at = geometry.labels[j];
+                if (kLabelAnchors[kind][j] == TextAnchor::MiddleRight)
+                    at.rx() -= kUprightLabelGap;
+                if (kLabelAnchors[kind][j] == TextAnchor::MiddleLeft)
+                    at.rx() += kUprightLabelGap;
+                EXPECT_EQ(texts[j].topLeft, expectedTopLeft(at, kLabelAnchors[kind][j], value, 60))
                     << "label " << j;
             }
         }

@@ -140,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Small numbers: the plain search can go through every assignment.
     std::int64_t largest = 0;
     for (int j = 0; j < n; ++j)
-        largest = std::max(largest, edges[size_t(j)] < 0 ? -edges[size_t(j)] : edges[size_t(j)]);
+        largest = std::max(largest, edges[size_t(j)] == INT64_MIN ? INT64_MAX
+                                    : edges[size_t(j)] < 0        ? -edges[size_t(j)]
+                                                                  : edges[size_t(j)]);
     const bool small = largest <= 40 && rules.minValue >= -20 && rules.maxValue <= 20;
     if (small && rules.minValue <= rules.maxValue) {
         const std::int64_t lo = rules.kind == NumberKind::TotalZero

@@ -93,25 +93,57 @@ QRect inkAt(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &t
     return surface.canvas().inkBounds(text).translated(topLeft);
 }
 
-// The largest font height up to `full` at which the text fits, or the smallest allowed.
-// Fitting is taken to hold for every height below one that fits.
+// The largest font height from `full` down at which the text fits, tried one by one (a
+// smaller text can meet what a larger one cleared), or the smallest allowed.
 int fittingHeight(PageSurface &surface, int full, const std::function<bool()> &fits)
 {
-    surface.setFontHeight(full);
-    if (fits())
-        return full;
-    int lo = std::min(kSmallestTextHeight, full);
-    int hi = full - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        surface.setFontHeight(mid);
+    int height = full;
+    for (; height > std::min(kSmallestTextHeight, full); --height) {
+        surface.setFontHeight(height);
         if (fits())
-            lo = mid;
-        else
-            hi = mid - 1;
+            break;
     }
-    return lo;
+    surface.setFontHeight(height);
+    return height;
 }
+
+// How far a text drawn smaller moves up or down so that the edge of its ink on the anchor's
+// side stays where the full-size text has it: shrinking a value beside an edge must not bring
+// it nearer the edge's line or the circles at its ends.
+int keptSide(TextAnchor anchor, const QRect &fullInk, const QRect &ink)
+{
+    switch (anchor) {
+    case TextAnchor::TopLeft:
+    case TextAnchor::TopCenter:
+    case TextAnchor::TopRight:
+        return fullInk.top() - ink.top();
+    case TextAnchor::BottomLeft:
+    case TextAnchor::BottomRight:
+        return fullInk.bottom() - ink.bottom();
+    default:
+        return (fullInk.top() + fullInk.bottom()) / 2 - (ink.top() + ink.bottom()) / 2;
+    }
+}
+
+// Which way is off the edge for a value drawn smaller: down for a value hanging below its
+// edge, up for one standing on it, none for the values beside the hexagon's upright edges.
+int awayFromEdge(TextAnchor anchor)
+{
+    switch (anchor) {
+    case TextAnchor::TopLeft:
+    case TextAnchor::TopCenter:
+    case TextAnchor::TopRight:
+        return 1;
+    case TextAnchor::BottomLeft:
+    case TextAnchor::BottomRight:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+// How far a value drawn smaller may step off its edge to clear a circle it passes over.
+constexpr int kLargestStepOff = 15;
 
 // Where the value of label j is anchored: on the edge's midpoint, or for the upright edges
 // of the hexagon a little off the line, as the slanting edges' values are.
@@ -176,7 +208,7 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     const auto &vertices = geometry.vertices;
     const int fontHeight = request.vertexFontHeight;
     const int circleRadius = radiusOf(2 * fontHeight);
-    // Texts keep one unit beyond the pen's half width off every circle line.
+    // Numbers in a circle keep one unit beyond the pen's half width off its line.
     const int clearance = (request.penWidth + 1) / 2 + 1;
 
     surface.moveTo(vertices[0].x(), vertices[0].y());
@@ -205,25 +237,40 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
             const TextAnchor anchor = labelAnchor(request.polygonKind, j);
             const QPoint at = labelPoint(request.polygonKind, j, geometry.labels[j]);
             const QString text = edgeValueText(request.operation, from.value, to.value);
-            const int height = fittingHeight(surface, edgeHeight, [&] {
-                const QRect ink = inkAt(surface, anchor, at, text);
-                return room.contains(ink)
-                    && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
-                           return clearOfCircle(ink, vertex, circleRadius + clearance);
-                       });
+            surface.setFontHeight(edgeHeight);
+            const QRect fullInk = inkAt(surface, anchor, at, text);
+            QPoint placed = at;
+            const int outward = awayFromEdge(anchor);
+            fittingHeight(surface, edgeHeight, [&] {
+                QRect ink = inkAt(surface, anchor, at, text);
+                const int shift = keptSide(anchor, fullInk, ink);
+                ink.translate(0, shift);
+                // Clear of the circle lines by more than the pen's half width; a value that
+                // passes over a circle may step a little further off its edge to clear it.
+                const auto clear = [&](const QRect &box) {
+                    return room.contains(box)
+                        && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
+                               return clearOfCircle(box, vertex, circleRadius + request.penWidth / 2);
+                           });
+                };
+                for (int step = 0; step <= (outward ? kLargestStepOff : 0); ++step) {
+                    if (clear(ink.translated(0, outward * step))) {
+                        placed = at + QPoint(0, shift + outward * step);
+                        return true;
+                    }
+                }
+                return false;
             });
-            surface.setFontHeight(height);
-            surface.textAt(anchor, at.x(), at.y(), text);
+            surface.textAt(anchor, placed.x(), placed.y(), text);
         }
     }
 
     const auto drawVertexNumber = [&](int k) {
         const QString &text = puzzle.vertices[k].text;
-        const int height = fittingHeight(surface, fontHeight, [&] {
+        fittingHeight(surface, fontHeight, [&] {
             return insideCircle(inkAt(surface, TextAnchor::Center, vertices[k], text), vertices[k],
                                 circleRadius - clearance);
         });
-        surface.setFontHeight(height);
         surface.TextAtCenter(vertices[k].x(), vertices[k].y(), text);
         surface.setFontHeight(fontHeight);
     };

@@ -31,7 +31,7 @@ constexpr int kAnswerForm = 1;
 
 // A typed question line: one line of text no longer than the window's question field takes.
 // The window cannot receive a line break or a longer text from the keyboard, and a longer
-// line would run past the printable area and be cut off on paper.
+// line would have to be condensed past easy reading to fit the printable area.
 QString checkedQuestionLine(const QString &line, int lineNumber)
 {
     for (const QChar c : line) {

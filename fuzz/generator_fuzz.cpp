@@ -7,8 +7,10 @@
 //   consecutive  a run of consecutive numbers within the range, in drawing order when
 //                placement is "あり"; no puzzle's start equals vertex 0 of an earlier one
 //   arbitrary    different non-zero numbers within the range, each text its value's decimal
-//   total-zero   numbers that add up to 0, none 0, the positive ones within the range,
-//                one to three negative ones (one or two for a triangle)
+//   total-zero   numbers that add up to 0, none 0 and none twice, the positive ones within
+//                the range, one to three negative ones (one or two for a triangle)
+// and each puzzle's mark of another answer agrees with a fresh count of its answers (sums or
+// products, chosen from the input).
 // Vertices beyond the polygon's corners keep what they held.
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <numeric>
 #include <vector>
 
+#include "answercounter.h"
 #include "fuzzinput.h"
 #include "generator.h"
 #include "numberconversion.h"
@@ -84,6 +87,13 @@ void checkPuzzles(const GeneratorInput &input, const ProblemSet &set)
         }
         std::vector<std::int64_t> sorted = values;
         std::sort(sorted.begin(), sorted.end());
+        // The answer sheet's mark agrees with a fresh count of the puzzle's answers.
+        {
+            const Answer edges = edgeValues(input.operation, n, values);
+            const AnswerCount counted = countAnswers(answerRulesFor(input.operation, input), edges);
+            if (counted.count < 1 || set[k].otherAnswer != (counted.count > 1))
+                fail("the mark of another answer disagrees with the count", describe(input, set));
+        }
         switch (input.kind) {
         case NumberKind::Consecutive: {
             for (int j = 1; j < n; ++j) {
@@ -115,6 +125,9 @@ void checkPuzzles(const GeneratorInput &input, const ProblemSet &set)
                                                  [](std::int64_t v) { return v < 0; });
             if (negatives < 1 || negatives > (n == 3 ? 2 : 3))
                 fail("a total-zero puzzle has the wrong number of negatives", describe(input, set));
+            // The question says "１回ずつ": no number twice.
+            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+                fail("a total-zero puzzle uses a number twice", describe(input, set));
             for (const std::int64_t v : values) {
                 if (v == 0)
                     fail("a total-zero number is 0", describe(input, set));
@@ -167,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     input.vertexCount = polygon + 3;
     input.kind = NumberKind(kind);
     input.placement = Placement(allowedPlacement(kind, placement));
+    input.operation = int(fuzz::inputSeed(data, size) & 1);
 
     // The range as typed, before the rules had their say: the generator's own checks must
     // hold on their own.
@@ -182,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // preview button reads it.
     try {
         const SettledQuestion settled = settleQuestion(0, polygon, kind, {typed.minText, typed.maxText});
+        const int operation = input.operation;
         input = generatorInputFor(polygon, settled.range.minText, settled.range.maxText, kind,
                                   allowedPlacement(kind, placement));
+        input.operation = operation;
     } catch (const ConversionError &) {
         return 0;
     } catch (const UserError &) {

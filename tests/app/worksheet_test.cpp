@@ -228,6 +228,9 @@ protected:
             capture.pages = form->plPrev1->pages();
             if (const auto *note = window.findChild<QLabel *>(QStringLiteral("noteStatus")))
                 capture.statusNote = note->isVisible() ? note->text() : QStringLiteral("(hidden)");
+            // For a person to look at: the window as it opened, status bar included.
+            if (const QString png = qEnvironmentVariable("ZANOMI_PREVIEW_PNG"); !png.isEmpty())
+                window.grab().save(png);
         });
         const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
         QTest::mouseClick(form->btnPreview, Qt::LeftButton);

@@ -5,11 +5,11 @@
 #   fuzz/run.sh all [seconds]          every target in turn, 20 s each unless told
 #   fuzz/run.sh --merge <target>       fold what earlier runs found into the seed corpus
 #
-# Targets: numberconversion, settingsrules, generator, answercounter, pdfarguments (once the
-# PDF command exists). Seeds live in fuzz/corpus/<target> and are only read; new inputs a run finds go
-# to build-fuzz/corpus/<target>. A finding (crash, sanitizer report, broken property, an
-# input running over 10 s) stops the target, keeps the input in build-fuzz/findings/<target>/
-# and makes this script fail; replay it with build-fuzz/<target>_fuzz <file>.
+# Targets: numberconversion, settingsrules, generator, answercounter, pdfarguments. Seeds
+# live in fuzz/corpus/<target> and are only read; new inputs a run finds go to
+# build-fuzz/corpus/<target>. A finding (crash, sanitizer report, broken property, an input
+# running over 10 s) stops the target, keeps the input in build-fuzz/findings/<target>/ and
+# makes this script fail; replay it with build-fuzz/<target>_fuzz <file>.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 

@@ -16,8 +16,8 @@
 // The count is exact for every range the settings accept and for edge values anywhere in
 // 64 bits, and it never walks the range. With sums every vertex is x0 or -x0 plus a
 // constant: an odd polygon fixes x0, an even one leaves a family whose members are counted
-// as intervals. With products x0 divides the product of its two edges' common factor, so
-// only the divisors of that number are tried.
+// as intervals. With products x0 divides both of its edges, so only the divisors of their
+// greatest common divisor are tried (found by factoring it, 64-bit numbers included).
 
 #include <array>
 #include <cstdint>

@@ -62,6 +62,10 @@ QPoint pointAt(QPoint centre, double distance, double degrees)
             centre.y() + int(std::trunc(distance * std::sin(radians)))};
 }
 
+// The sheet, in page units.
+constexpr int kA4Width = 2100;
+constexpr int kA4Height = 2970;
+
 // Smallest height a number is shrunk to; below it digits no longer print as digits.
 constexpr int kSmallestTextHeight = 10;
 
@@ -91,6 +95,15 @@ QRect inkAt(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &t
 {
     const QPoint topLeft = placeText(at, anchor, surface.extentOf(text));
     return surface.canvas().inkBounds(text).translated(topLeft);
+}
+
+// The ink together with the character cells, which a reader of the page (a PDF's text layer)
+// takes as the text's box.
+QRect boxAt(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &text)
+{
+    const TextExtent extent = surface.extentOf(text);
+    const QPoint topLeft = placeText(at, anchor, extent);
+    return surface.canvas().inkBounds(text).translated(topLeft) | QRect(topLeft, QSize(extent.width, extent.cellHeight));
 }
 
 // The largest font height from `full` down at which the text fits, tried one by one (a
@@ -223,10 +236,18 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
         surface.CircleAt(vertex.x(), vertex.y(), 2 * fontHeight);
 
     // The room of this figure's texts: its share of the sheet, within the printable area.
+    // Towards a side of the sheet where no other figure can stand, the room reaches to the
+    // edge of the printable area.
+    QRect paper(0, 0, kA4Width, kA4Height);
+    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
+        paper &= page->printableArea();
     QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
                request.centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
-    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
-        room &= page->printableArea();
+    if (room.left() - 2 * kFigureRoomHalfWidth < 0)
+        room.setLeft(paper.left());
+    if (room.right() + 2 * kFigureRoomHalfWidth > kA4Width)
+        room.setRight(paper.right());
+    room &= paper;
 
     const int edgeHeight = 3 * fontHeight / 4;
     surface.setFontHeight(edgeHeight);
@@ -245,16 +266,19 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
                 QRect ink = inkAt(surface, anchor, at, text);
                 const int shift = keptSide(anchor, fullInk, ink);
                 ink.translate(0, shift);
-                // Clear of the circle lines by more than the pen's half width; a value that
-                // passes over a circle may step a little further off its edge to clear it.
-                const auto clear = [&](const QRect &box) {
-                    return room.contains(box)
+                const QRect box = boxAt(surface, anchor, at, text).translated(0, shift);
+                // Within the room, and with its ink clear of the circle lines by more than the
+                // pen's half width; a value that passes over a circle may step a little further
+                // off its edge to clear it.
+                const auto clear = [&](int step) {
+                    return room.contains(box.translated(0, step))
                         && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
-                               return clearOfCircle(box, vertex, circleRadius + request.penWidth / 2);
+                               return clearOfCircle(ink.translated(0, step), vertex,
+                                                    circleRadius + request.penWidth / 2);
                            });
                 };
                 for (int step = 0; step <= (outward ? kLargestStepOff : 0); ++step) {
-                    if (clear(ink.translated(0, outward * step))) {
+                    if (clear(outward * step)) {
                         placed = at + QPoint(0, shift + outward * step);
                         return true;
                     }

@@ -70,7 +70,9 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
                       int vertexCount, RandomSource &random);
 
 // Half the width and half the height of the room a figure's texts keep to, round its centre:
-// the six figures' rooms tile the sheet without touching.
+// the six figures' rooms tile the sheet without touching. On a side where no other figure can
+// stand (the room would reach off the sheet within another room's width) it extends to the
+// printable area's edge.
 inline constexpr int kFigureRoomHalfWidth = 445;
 inline constexpr int kFigureRoomHalfHeight = 420;
 

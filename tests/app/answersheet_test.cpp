@@ -335,8 +335,11 @@ void expectTextsApartInside(const QString &pdf, const QRectF &printable)
     for (size_t p = 0; p < pages.size(); ++p) {
         const auto &words = pages[p];
         for (size_t i = 0; i < words.size(); ++i) {
-            EXPECT_TRUE(printable.contains(words[i].box))
-                << "page " << p + 1 << ": " << words[i].text.toStdString() << " leaves the printable area";
+            // Points to page units leave a rounding error far below a unit.
+            EXPECT_TRUE(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(words[i].box))
+                << "page " << p + 1 << ": " << words[i].text.toStdString() << " leaves the printable area: "
+                << words[i].box.left() << "," << words[i].box.top() << " to " << words[i].box.right() << ","
+                << words[i].box.bottom();
             for (size_t j = i + 1; j < words.size(); ++j) {
                 // Words of one line written together touch by construction; only texts of
                 // different lines or places may not meet.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zanomi-pdf: worksheets straight to a PDF file, without the settings window.
 //
 // Every setting of the window has an option with the window's initial value as its default,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Worksheets without the window: the settings as plain values, checked by the window's own
 // rules, and any number of worksheets written as pages of one PDF.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang and runs them with their seed corpora.
 #
 #   fuzz/run.sh <target> [seconds]     one target, 300 s unless told (e.g. an hour: 3600)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from a built tree, installs it and checks what it installed: the
 # control fields and dependencies, the file layout, the desktop entry and the AppStream data
 # (with the validators the desktops themselves trust), the icons, and that both installed

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages Zanomi needs to build, run and test, and nothing else.
 # Idempotent: packages already present are left alone and apt is not touched at all when
 # nothing is missing. Works as root, or through sudo for a normal user.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zanomi-pdf as a teacher or a scheduled job runs it: the real executable, started with real
 // arguments, writing real PDF files that are read back with poppler. The worksheets on paper
 // are checked the way a teacher checks them (numbers, question text, every answer fitting its

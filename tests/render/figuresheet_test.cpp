@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One sheet with every polygon kind, in question form with the hint and in answer form, with
 // negative and several-digit numbers. The test checks from the recorded ink that every edge
 // value stands outside its figure beside its edge, clear of lines and circles, and that every

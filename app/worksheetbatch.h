@@ -127,4 +127,11 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress = {});
 
+// Writes the batch as one PDF document to an open output, standard output for
+// `zanomi-pdf -`. The document is made in full in an unnamed temporary file first and only
+// then copied out, so a refused, failed or interrupted run sends nothing at all. Throws
+// UserError (or BatchInterrupted) worded for the teacher.
+void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame,
+               const BatchProgress &progress = {});
+
 } // namespace zanomi

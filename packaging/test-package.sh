@@ -3,9 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Builds the Debian package from a built tree, installs it and checks what it installed: the
-# control fields and dependencies, the file layout, the desktop entry and the AppStream data
-# (with the validators the desktops themselves trust), the icons, and that both installed
-# programs run.
+# control fields and dependencies, the file layout, what Debian's own package checker
+# (lintian) says, the manuals, the desktop entry and the AppStream data (with the validators
+# the desktops themselves trust), the icons, and that both installed programs run.
 #
 #   test-package.sh <build dir> <source dir> <version> <1 if zanomi-pdf is built, else 0>
 #
@@ -59,7 +59,7 @@ cleanup() {
 trap cleanup EXIT
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file pdfinfo \
-            Xvfb xwininfo xprop; do
+            Xvfb xwininfo xprop lintian man; do
   command -v "$tool" >/dev/null || abort "'$tool' is not installed (scripts/install-deps.sh --test)"
 done
 
@@ -86,6 +86,13 @@ for package in "${kRequiredDepends[@]}"; do
   # A whole name in the comma-separated list, with or without a version constraint.
   grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+# Japanese input on fcitx5 desktops; a recommendation, so that other desktops need not have it.
+recommends=$(field Recommends)
+grep -Eq '(^|, )fcitx5-frontend-qt6(,|$)' <<<"$recommends" \
+  && pass "Recommends: $recommends" || fail "Recommends lacks fcitx5-frontend-qt6: '$recommends'"
+# The project has no published address yet; a made-up one would send people nowhere.
+homepage=$(field Homepage)
+[[ -z $homepage ]] || fail "the package names a Homepage ($homepage) the project does not have"
 # Every entry must name a package apt knows, in a version it can have.
 if ! apt_log=$(apt-get --simulate --quiet install "$deb" 2>&1); then
   echo "$apt_log"
@@ -100,11 +107,20 @@ dpkg-deb --extract "$deb" "$root" || abort "dpkg-deb could not unpack the packag
 
 expected_files=(
   usr/bin/zanomi
+  usr/share/doc/zanomi/copyright
+  usr/share/doc/zanomi/changelog.gz
+  usr/share/man/man1/zanomi.1.gz
+  usr/share/man/ja/man1/zanomi.1.gz
   usr/share/applications/$kAppId.desktop
   usr/share/metainfo/$kAppId.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$kAppId.svg
 )
-((has_pdf_tool)) && expected_files+=(usr/bin/zanomi-pdf)
+((has_pdf_tool)) && expected_files+=(
+  usr/bin/zanomi-pdf
+  usr/share/man/man1/zanomi-pdf.1.gz
+  usr/share/man/ja/man1/zanomi-pdf.1.gz
+  usr/share/bash-completion/completions/zanomi-pdf
+)
 for size in "${kIconSizes[@]}"; do
   expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$kAppId.png")
 done
@@ -113,7 +129,7 @@ for path in "${expected_files[@]}"; do
 done
 # Nothing of the build (static libraries, headers, test programs) may leak into the package.
 stray=$(cd "$root" && find . -type f | sed 's|^\./||' \
-  | grep -Ev '^usr/bin/zanomi(-pdf)?$|^usr/share/(applications|metainfo|icons/hicolor)/|^usr/share/(doc|man)/' || true)
+  | grep -Ev '^usr/bin/zanomi(-pdf)?$|^usr/share/(applications|metainfo|icons/hicolor)/|^usr/share/(doc|man)/|^usr/share/bash-completion/completions/zanomi-pdf$' || true)
 [[ -z $stray ]] || fail "the package holds files it should not: $stray"
 
 for program in zanomi zanomi-pdf; do
@@ -135,6 +151,44 @@ for size in "${kIconSizes[@]}"; do
 done
 svg=$root/usr/share/icons/hicolor/scalable/apps/$kAppId.svg
 [[ $(file --brief "$svg") == *"SVG"* ]] || fail "the scalable icon is not an SVG drawing"
+
+# --- what Debian's package checker says ----------------------------------------------------------
+# No error and no warning; the informational tags are shown for the record.
+if lintian_report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 \
+    | grep -v '^running with root privileges'); then
+  pass "lintian: no errors, no warnings"
+else
+  fail "lintian reports errors or warnings"
+fi
+[[ -n $lintian_report ]] && echo "$lintian_report" | sed 's/^/      /'
+
+# The changelog the package carries is the release it is.
+changelog_version=$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | head -n 1 | sed -n 's/^zanomi (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$version" ]] \
+  || fail "the newest entry of the package's changelog is '$changelog_version', the package is $version"
+
+# --- the manuals ---------------------------------------------------------------------------------
+# Each one readable with man as installed (compressed), formatted without a complaint from
+# groff, with the sections a reader looks for.
+manuals=(usr/share/man/man1/zanomi.1.gz usr/share/man/ja/man1/zanomi.1.gz)
+((has_pdf_tool)) && manuals+=(usr/share/man/man1/zanomi-pdf.1.gz usr/share/man/ja/man1/zanomi-pdf.1.gz)
+for manual in "${manuals[@]}"; do
+  [[ -f $root/$manual ]] || continue
+  [[ $(file --brief "$root/$manual") == "gzip compressed data, max compression"* ]] \
+    || fail "/$manual is not compressed with gzip -9: $(file --brief "$root/$manual")"
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$manual" 2>"$scratch/man.err")
+  program=$(basename "$manual" .1.gz)
+  if [[ -s $scratch/man.err ]]; then
+    cat "$scratch/man.err"
+    fail "/$manual: man complains while formatting it"
+  elif [[ $manual == */ja/* ]]; then
+    grep -q '^名前' <<<"$page" && grep -q "^       $program - " <<<"$page" && grep -q '^説明' <<<"$page" \
+      && pass "/$manual reads with man -l" || fail "/$manual lacks 名前 or 説明: $(head -n 5 <<<"$page")"
+  else
+    grep -q '^NAME' <<<"$page" && grep -q "^       $program - " <<<"$page" && grep -q '^DESCRIPTION' <<<"$page" \
+      && pass "/$manual reads with man -l" || fail "/$manual lacks NAME or DESCRIPTION: $(head -n 5 <<<"$page")"
+  fi
+done
 
 # --- the menu entry and the AppStream data -----------------------------------------------------
 desktop=$root/usr/share/applications/$kAppId.desktop

@@ -11,6 +11,7 @@ build_packages=(
   cmake ninja-build g++ pkg-config libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcups2-dev
+  scdoc
 )
 run_packages=(
   libqt6printsupport6 qt6-qpa-plugins
@@ -25,6 +26,7 @@ test_packages=(
   fonts-dejavu-core
   dpkg-dev binutils file desktop-file-utils appstream
   clang libclang-rt-14-dev
+  lintian man-db bash-completion reuse
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -59,7 +59,7 @@ cleanup() {
 trap cleanup EXIT
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file pdfinfo \
-            Xvfb xwininfo xprop lintian man; do
+            Xvfb xwininfo xprop lintian man bash; do
   command -v "$tool" >/dev/null || abort "'$tool' is not installed (scripts/install-deps.sh --test)"
 done
 
@@ -166,6 +166,14 @@ fi
 changelog_version=$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | head -n 1 | sed -n 's/^zanomi (\([^)]*\)).*/\1/p')
 [[ $changelog_version == "$version" ]] \
   || fail "the newest entry of the package's changelog is '$changelog_version', the package is $version"
+# The teachers' changelog has a section for it, and the manuals carry its date.
+grep -Eq "^## $version( |$)" "$source_dir/CHANGELOG.md" || fail "CHANGELOG.md has no section '## $version'"
+release_date=$(date -u -d "$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -n 1)" +%Y-%m-%d)
+for manual in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ja/man1/*.1.gz; do
+  manual_date=$(zcat "$manual" | sed -n 's/^\.TH "[^"]*" "[^"]*" "\([^"]*\)".*/\1/p')
+  [[ $manual_date == "$release_date" ]] \
+    || fail "${manual#"$root"} is dated '$manual_date', the release $release_date (ZANOMI_RELEASE_EPOCH)"
+done
 
 # --- the manuals ---------------------------------------------------------------------------------
 # Each one readable with man as installed (compressed), formatted without a complaint from
@@ -259,6 +267,18 @@ if ((has_pdf_tool)); then
   else
     fail "the installed zanomi-pdf made no worksheet"
   fi
+  # Standard output into a pipe, as `zanomi-pdf - | lp` would use it.
+  pages=$(cd "$scratch" && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY \
+            timeout 120 "$bin/zanomi-pdf" --count 2 - | pdfinfo - | sed -n 's/^Pages: *//p')
+  [[ $pages == 4 ]] && pass "zanomi-pdf --count 2 - | pdfinfo - gives 4 pages" \
+    || fail "zanomi-pdf --count 2 - | pdfinfo - gives '$pages' pages, expected 4"
+
+  # bash-completion finds the completion where the package puts it, by the command's name.
+  found=$(XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion && __load_completion zanomi-pdf \
+      && complete -p zanomi-pdf' 2>&1)
+  [[ $found == *"-F _zanomi_pdf zanomi-pdf"* ]] && pass "bash-completion loads the completion of zanomi-pdf" \
+    || fail "bash-completion does not find the completion of zanomi-pdf: $found"
 else
   echo "SKIP: zanomi-pdf is not built in this tree, so the worksheet from the installed program is not checked"
 fi

@@ -90,6 +90,7 @@ done
 recommends=$(field Recommends)
 grep -Eq '(^|, )fcitx5-frontend-qt6(,|$)' <<<"$recommends" \
   && pass "Recommends: $recommends" || fail "Recommends lacks fcitx5-frontend-qt6: '$recommends'"
+apt-cache show fcitx5-frontend-qt6 >/dev/null 2>&1 || fail "apt does not know fcitx5-frontend-qt6"
 # The project has no published address yet; a made-up one would send people nowhere.
 homepage=$(field Homepage)
 [[ -z $homepage ]] || fail "the package names a Homepage ($homepage) the project does not have"
@@ -246,7 +247,10 @@ if [[ ${CI:-} == true ]]; then
     echo "note: CI without root: the package is checked in the scratch root only"
   elif dpkg-query -W -f='${Status}' zanomi 2>/dev/null | grep -q 'install ok installed'; then
     echo "note: a zanomi package is already installed; it is left alone"
-  elif DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" \
+  # Without the recommended input method front end: it is for a desktop's typing, and would
+  # stay on the test machine after the package is removed again.
+  elif DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      -o DPkg::Lock::Timeout=120 "$deb" \
       >apt-install.log 2>&1; then
     installed_for_real=1
     bin=/usr/bin

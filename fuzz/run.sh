@@ -20,7 +20,8 @@ build_dir=${ZANOMI_FUZZ_BUILD:-build-fuzz}
 targets=(numberconversion settingsrules generator pdfarguments)
 
 usage() {
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    # The comment block under the licence header, up to the first command.
+    sed -n '/^# Builds the fuzz targets/,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
     exit 2
 }
 

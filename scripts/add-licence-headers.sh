@@ -105,5 +105,5 @@ done
 echo "$changed file(s) given a header"
 if ((${#left[@]})); then
   # Pictures, seeds and the like: fine when .reuse/dep5 covers them, `reuse lint` says.
-  echo "without a comment syntax (left to .reuse/dep5): ${#left[@]} file(s)"
+  echo "without a comment syntax, left to .reuse/dep5: ${left[*]}"
 fi

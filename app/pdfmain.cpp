@@ -274,6 +274,8 @@ void stopOnSignals()
     // A file grown past the size limit of the session (ulimit -f) then fails to write like a
     // full disk, and is reported, instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader of standard output that ends early is reported the same way, with a message.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what

@@ -343,9 +343,14 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
             const ssize_t n = ::write(outputFd, buffer + sent, size_t(got - sent));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                if (error == EPIPE)
+                    throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
                 throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）")
-                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                                    .arg(error == ENOSPC ? QStringLiteral("ディスクの空きが足りません")
+                                                         : QString::fromLocal8Bit(std::strerror(error))));
+            }
             sent += n;
         }
     }

@@ -701,6 +701,35 @@ TEST_F(PdfCommandTest, DashWritesWhatAFileWouldHold)
     EXPECT_TRUE(withoutDates(toOutput.outBytes) == withoutDates(fileBytes(path("file.pdf"))));
 }
 
+// An output that fails under the document: a full disk behind the redirection, a reader that
+// stops early. Reported, not passed over as success.
+TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
+{
+    {
+        QProcess writer;
+        writer.setStandardOutputFile(QStringLiteral("/dev/full"));
+        writer.start(kCommand, {QStringLiteral("-")});
+        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+        EXPECT_EQ(writer.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
+                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません）.\n"));
+    }
+    {
+        QProcess writer;
+        QProcess reader;
+        writer.setStandardOutputProcess(&reader);
+        reader.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("10")});
+        writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("200"), QStringLiteral("-")});
+        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+        ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
+        EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("%PDF-1.4\n%"));
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
+                  QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした.\n"));
+    }
+}
+
 // Bytes of a PDF would only garble the terminal: refused before anything is made.
 TEST_F(PdfCommandTest, DashRefusesATerminal)
 {

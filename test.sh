@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds Zanomi with its tests and runs the whole suite headless.
 # The suite starts its own private CUPS scheduler; the machine's printers are never used.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The printer page as measured when the settings window is shown: paper size, printable
 // offsets and printable size, each in printer dots and in tenths of a millimetre.

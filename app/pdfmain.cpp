@@ -1,4 +1,8 @@
-// zanomi-pdf: worksheets straight to a PDF file, without the settings window.
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// zanomi-pdf: worksheets straight to a PDF file, or with "-" to standard output for a pipe,
+// without the settings window.
 //
 // Every setting of the window has an option with the window's initial value as its default,
 // and the same rules settle and check them. Refused settings are reported in the window's
@@ -32,6 +36,9 @@ using namespace zanomi;
 
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
+
+// The file name that means standard output.
+const QString kStandardOutput = QStringLiteral("-");
 
 // Batches from this many worksheets on show how far they have got.
 constexpr int kProgressFromCount = 10;
@@ -98,6 +105,16 @@ std::optional<int> chosenIndex(const QCommandLineParser &parser, const Choice &c
     return int(index);
 }
 
+QString versionText()
+{
+    return QStringLiteral(
+        "zanomi-pdf " ZANOMI_VERSION "\n"
+        "Copyright (C) 2026 The Zanomi developers\n"
+        "使用許諾: GNU GPL 第 3 版またはそれ以降の版 (GPL-3.0-or-later) <https://www.gnu.org/licenses/gpl.html>\n"
+        "これはフリーソフトウェアです。自由に変更し、再配布できます。\n"
+        "法律が許す範囲で、保証は一切ありません。\n");
+}
+
 QString examplesText()
 {
     return QStringLiteral(
@@ -122,6 +139,8 @@ QString examplesText()
         "      何度作っても同じ問題になります。\n"
         "  zanomi-pdf --line1 \"　次の数を入れなさい。\" --line2 \"(1～12)\" 練習.pdf\n"
         "      問題文の 2 行を自分の文にします。\n"
+        "  zanomi-pdf --count 5 - | lp -d 教室\n"
+        "      ファイルを作らずに、5 枚をプリンタ「教室」で印刷します。\n"
         "\n"
         "終了コード: 0 作成した、1 設定を断った・ファイルを書けなかった、\n"
         "2 コマンドの書き方の誤り、130 Ctrl+C で中断した。\n");
@@ -134,9 +153,11 @@ void addOptions(QCommandLineParser &parser)
         "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
         "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"));
     parser.addPositionalArgument(QStringLiteral("file.pdf"),
-                                 QStringLiteral("作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"));
+                                 QStringLiteral("作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"
+                                                " 「-」なら標準出力に書き出します（端末には書き出しません）。"));
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
+        {QStringLiteral("version"), QStringLiteral("版と使用許諾を表示します。")},
         {QStringLiteral("polygon"),
          QStringLiteral("多角形の種類: triangle 正三角形（既定）, square 正方形, pentagon 正五角形, hexagon 正六角形。"),
          QStringLiteral("kind")},
@@ -257,6 +278,8 @@ void stopOnSignals()
     // A file grown past the size limit of the session (ulimit -f) then fails to write like a
     // full disk, and is reported, instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader of standard output that ends early is reported the same way, with a message.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what
@@ -281,6 +304,11 @@ int run(QCoreApplication &app)
         std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
         return 0;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        const QByteArray version = versionText().toUtf8();
+        std::fwrite(version.constData(), 1, size_t(version.size()), stdout);
+        return 0;
+    }
 
     BatchRequest request;
     QString fileName;
@@ -301,6 +329,13 @@ int run(QCoreApplication &app)
         return kExitUsage;
     }
 
+    // A PDF on the terminal would only fill the screen with unreadable bytes.
+    if (fileName == kStandardOutput && isatty(STDOUT_FILENO)) {
+        reportRefusal(QStringLiteral("PDF は端末には書き出しません。ファイルに書くか（zanomi-pdf - > 問題.pdf）、"
+                                     "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）"));
+        return kExitRefused;
+    }
+
     std::optional<ProgressLine> progress;
     try {
         const WorksheetBatch batch = settleBatch(request);
@@ -308,9 +343,11 @@ int run(QCoreApplication &app)
         const PageFrame frame = pageFrameFor(printer);
         progress.emplace(batch);
         stopOnSignals();
-        saveBatch(fileName, batch, frame, [&](int written, int total) {
-            return (*progress)(written, total);
-        });
+        const BatchProgress showProgress = [&](int written, int total) { return (*progress)(written, total); };
+        if (fileName == kStandardOutput)
+            sendBatch(STDOUT_FILENO, batch, frame, showProgress);
+        else
+            saveBatch(fileName, batch, frame, showProgress);
         progress->close();
         return 0;
     } catch (const BatchInterrupted &error) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Start-up work that need not stand between the start and the settings window's first frame.
 

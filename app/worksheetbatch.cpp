@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "worksheetbatch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <sys/stat.h>
@@ -306,6 +311,62 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
         throw UserError(QStringLiteral("PDF ファイル「%1」を作れませんでした（%2）").arg(fileName, file.errorString()));
     }
     file.setAutoRemove(false);
+}
+
+void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame,
+               const BatchProgress &progress)
+{
+    // Made in full before a byte goes out: a printer reading from a pipe gets the whole
+    // document or nothing, never half of one.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(folder + QStringLiteral("/zanomi-pdf-XXXXXX"));
+    if (!file.open())
+        throw UserError(QStringLiteral("一時フォルダ「%1」にファイルを作れません（%2）。"
+                                       "環境変数 TMPDIR で書き込めるフォルダを指定してください")
+                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
+    const auto cannotMake = [&] {
+        return UserError(QStringLiteral("一時フォルダ「%1」に PDF を最後まで書き込めませんでした。"
+                                        "ディスクの空きが足りないようです。何も出力していません")
+                             .arg(QDir::toNativeSeparators(folder)));
+    };
+    const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
+        if (file.error() != QFileDevice::NoError)
+            throw cannotMake();
+        return !progress || progress(pagesWritten, pageCount);
+    };
+    {
+        PdfPageWriter writer(file, batchTitle(batch));
+        if (!writer.begin())
+            throw cannotMake();
+        writeBatch(batch, frame, writer, checkedProgress);
+        if (!writer.finish())
+            throw cannotMake();
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError || !file.seek(0))
+        throw cannotMake();
+
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            throw cannotMake();
+        if (got == 0)
+            break;
+        for (qint64 sent = 0; sent < got;) {
+            const ssize_t n = ::write(outputFd, buffer + sent, size_t(got - sent));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                if (error == EPIPE)
+                    throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
+                throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）")
+                                    .arg(error == ENOSPC ? QStringLiteral("ディスクの空きが足りません")
+                                                         : QString::fromLocal8Bit(std::strerror(error))));
+            }
+            sent += n;
+        }
+    }
 }
 
 } // namespace zanomi

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Worksheets without the window: the settings as plain values, checked by the window's own
 // rules, and any number of worksheets written as pages of one PDF.
@@ -124,6 +127,13 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
 // refused before any page is made. Throws UserError (or BatchInterrupted) worded for the
 // teacher.
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
+               const BatchProgress &progress = {});
+
+// Writes the batch as one PDF document to an open output, standard output for
+// `zanomi-pdf -`. The document is made in full in an unnamed temporary file first and only
+// then copied out, so a refused, failed or interrupted run sends nothing at all. Throws
+// UserError (or BatchInterrupted) worded for the teacher.
+void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress = {});
 
 } // namespace zanomi

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time to fill one worksheet's six puzzles, per kind of numbers, for the default range and
 // for the narrowest range the settings window lets through (where redraws are most likely).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times a program from exec to its first top-level window being mapped on the X display.
 //
 //   mapwatch <runs> <program> [args...]

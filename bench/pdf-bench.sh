@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Whole runs of zanomi-pdf beside the bare QPdfWriter yardstick writing as many comparable
 # pages: median wall time and peak memory (maximum resident set) over repeated runs.
 #   bench/pdf-bench.sh [build-dir] [runs]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The click on プレビュー until the preview window shows, and the click on 印刷 until both
 # pages are queued, on a private Xvfb display and a private CUPS scheduler whose FinePrint
 # queue stores every job (the test suite's sandbox).

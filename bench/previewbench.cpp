@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings window's main road, timed on the program's own window and preview: from the
 // click on プレビュー until the preview window is on the screen, and from the click on
 // 印刷 (the print dialog answered at once) until both pages are with the printer system.

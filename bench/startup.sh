@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up time of Zanomi beside a bare Qt window, on a private Xvfb display.
 #   bench/startup.sh [build-dir] [runs]
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The input layout the settings and generator targets share, chosen so that the seed corpora
 // stay readable text files:

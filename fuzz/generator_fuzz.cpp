@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The problem generator on every range the settings rules accept, and on the typed range as
 // it stands before any repair. Input: the selections (polygon, number kind, placement) and
 // the two typed texts, see fuzzinput.h; the random source is seeded from the whole input.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whole-number conversion against a reference parse written from the rule itself: blanks
 // (space, tab) first, then an optional sign and at least one ASCII digit, nothing after, and
 // the value within the signed 32-bit range. Both entry points must agree with it, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The PDF command's command line: any list of arguments is either taken, or refused with a
 // message for the teacher (a wrong command line, or settings the window would refuse too);
 // nothing crashes or hangs, and what is taken is sound: the range holds, the count is within

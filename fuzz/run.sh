@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang and runs them with their seed corpora.
 #
 #   fuzz/run.sh <target> [seconds]     one target, 300 s unless told (e.g. an hour: 3600)
@@ -17,7 +20,8 @@ build_dir=${ZANOMI_FUZZ_BUILD:-build-fuzz}
 targets=(numberconversion settingsrules generator answercounter pdfarguments)
 
 usage() {
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    # The comment block under the licence header, up to the first command.
+    sed -n '/^# Builds the fuzz targets/,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
     exit 2
 }
 

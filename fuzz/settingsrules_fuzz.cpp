@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings rules as the settings window runs them on a selection change or on leaving
 // the minimum or maximum: placement first, then the range repair with the two question lines
 // (settleQuestion), and only then are the fields written. Input: the

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package from a built tree, installs it and checks what it installed: the
-# control fields and dependencies, the file layout, the desktop entry and the AppStream data
-# (with the validators the desktops themselves trust), the icons, and that both installed
-# programs run.
+# control fields and dependencies, the file layout, what Debian's own package checker
+# (lintian) says, the manuals, the desktop entry and the AppStream data (with the validators
+# the desktops themselves trust), the icons, and that both installed programs run.
 #
 #   test-package.sh <build dir> <source dir> <version> <1 if zanomi-pdf is built, else 0>
 #
@@ -56,7 +59,7 @@ cleanup() {
 trap cleanup EXIT
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli file pdfinfo \
-            Xvfb xwininfo xprop; do
+            Xvfb xwininfo xprop lintian man bash; do
   command -v "$tool" >/dev/null || abort "'$tool' is not installed (scripts/install-deps.sh --test)"
 done
 
@@ -83,6 +86,14 @@ for package in "${kRequiredDepends[@]}"; do
   # A whole name in the comma-separated list, with or without a version constraint.
   grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+# Japanese input on fcitx5 desktops; a recommendation, so that other desktops need not have it.
+recommends=$(field Recommends)
+grep -Eq '(^|, )fcitx5-frontend-qt6(,|$)' <<<"$recommends" \
+  && pass "Recommends: $recommends" || fail "Recommends lacks fcitx5-frontend-qt6: '$recommends'"
+apt-cache show fcitx5-frontend-qt6 >/dev/null 2>&1 || fail "apt does not know fcitx5-frontend-qt6"
+# The project has no published address yet; a made-up one would send people nowhere.
+homepage=$(field Homepage)
+[[ -z $homepage ]] || fail "the package names a Homepage ($homepage) the project does not have"
 # Every entry must name a package apt knows, in a version it can have.
 if ! apt_log=$(apt-get --simulate --quiet install "$deb" 2>&1); then
   echo "$apt_log"
@@ -97,11 +108,20 @@ dpkg-deb --extract "$deb" "$root" || abort "dpkg-deb could not unpack the packag
 
 expected_files=(
   usr/bin/zanomi
+  usr/share/doc/zanomi/copyright
+  usr/share/doc/zanomi/changelog.gz
+  usr/share/man/man1/zanomi.1.gz
+  usr/share/man/ja/man1/zanomi.1.gz
   usr/share/applications/$kAppId.desktop
   usr/share/metainfo/$kAppId.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$kAppId.svg
 )
-((has_pdf_tool)) && expected_files+=(usr/bin/zanomi-pdf)
+((has_pdf_tool)) && expected_files+=(
+  usr/bin/zanomi-pdf
+  usr/share/man/man1/zanomi-pdf.1.gz
+  usr/share/man/ja/man1/zanomi-pdf.1.gz
+  usr/share/bash-completion/completions/zanomi-pdf
+)
 for size in "${kIconSizes[@]}"; do
   expected_files+=("usr/share/icons/hicolor/${size}x${size}/apps/$kAppId.png")
 done
@@ -110,7 +130,7 @@ for path in "${expected_files[@]}"; do
 done
 # Nothing of the build (static libraries, headers, test programs) may leak into the package.
 stray=$(cd "$root" && find . -type f | sed 's|^\./||' \
-  | grep -Ev '^usr/bin/zanomi(-pdf)?$|^usr/share/(applications|metainfo|icons/hicolor)/|^usr/share/(doc|man)/' || true)
+  | grep -Ev '^usr/bin/zanomi(-pdf)?$|^usr/share/(applications|metainfo|icons/hicolor)/|^usr/share/(doc|man)/|^usr/share/bash-completion/completions/zanomi-pdf$' || true)
 [[ -z $stray ]] || fail "the package holds files it should not: $stray"
 
 for program in zanomi zanomi-pdf; do
@@ -132,6 +152,52 @@ for size in "${kIconSizes[@]}"; do
 done
 svg=$root/usr/share/icons/hicolor/scalable/apps/$kAppId.svg
 [[ $(file --brief "$svg") == *"SVG"* ]] || fail "the scalable icon is not an SVG drawing"
+
+# --- what Debian's package checker says ----------------------------------------------------------
+# No error and no warning; the informational tags are shown for the record.
+if lintian_report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 \
+    | grep -v '^running with root privileges'); then
+  pass "lintian: no errors, no warnings"
+else
+  fail "lintian reports errors or warnings"
+fi
+[[ -n $lintian_report ]] && echo "$lintian_report" | sed 's/^/      /'
+
+# The changelog the package carries is the release it is.
+changelog_version=$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | head -n 1 | sed -n 's/^zanomi (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$version" ]] \
+  || fail "the newest entry of the package's changelog is '$changelog_version', the package is $version"
+# The teachers' changelog has a section for it, and the manuals carry its date.
+grep -Eq "^## $version( |$)" "$source_dir/CHANGELOG.md" || fail "CHANGELOG.md has no section '## $version'"
+release_date=$(date -u -d "$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -n 1)" +%Y-%m-%d)
+for manual in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ja/man1/*.1.gz; do
+  manual_date=$(zcat "$manual" | sed -n 's/^\.TH "[^"]*" "[^"]*" "\([^"]*\)".*/\1/p')
+  [[ $manual_date == "$release_date" ]] \
+    || fail "${manual#"$root"} is dated '$manual_date', the release $release_date (ZANOMI_RELEASE_EPOCH)"
+done
+
+# --- the manuals ---------------------------------------------------------------------------------
+# Each one readable with man as installed (compressed), formatted without a complaint from
+# groff, with the sections a reader looks for.
+manuals=(usr/share/man/man1/zanomi.1.gz usr/share/man/ja/man1/zanomi.1.gz)
+((has_pdf_tool)) && manuals+=(usr/share/man/man1/zanomi-pdf.1.gz usr/share/man/ja/man1/zanomi-pdf.1.gz)
+for manual in "${manuals[@]}"; do
+  [[ -f $root/$manual ]] || continue
+  [[ $(file --brief "$root/$manual") == "gzip compressed data, max compression"* ]] \
+    || fail "/$manual is not compressed with gzip -9: $(file --brief "$root/$manual")"
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$manual" 2>"$scratch/man.err")
+  program=$(basename "$manual" .1.gz)
+  if [[ -s $scratch/man.err ]]; then
+    cat "$scratch/man.err"
+    fail "/$manual: man complains while formatting it"
+  elif [[ $manual == */ja/* ]]; then
+    grep -q '^名前' <<<"$page" && grep -q "^       $program - " <<<"$page" && grep -q '^説明' <<<"$page" \
+      && pass "/$manual reads with man -l" || fail "/$manual lacks 名前 or 説明: $(head -n 5 <<<"$page")"
+  else
+    grep -q '^NAME' <<<"$page" && grep -q "^       $program - " <<<"$page" && grep -q '^DESCRIPTION' <<<"$page" \
+      && pass "/$manual reads with man -l" || fail "/$manual lacks NAME or DESCRIPTION: $(head -n 5 <<<"$page")"
+  fi
+done
 
 # --- the menu entry and the AppStream data -----------------------------------------------------
 desktop=$root/usr/share/applications/$kAppId.desktop
@@ -181,7 +247,10 @@ if [[ ${CI:-} == true ]]; then
     echo "note: CI without root: the package is checked in the scratch root only"
   elif dpkg-query -W -f='${Status}' zanomi 2>/dev/null | grep -q 'install ok installed'; then
     echo "note: a zanomi package is already installed; it is left alone"
-  elif DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" \
+  # Without the recommended input method front end: it is for a desktop's typing, and would
+  # stay on the test machine after the package is removed again.
+  elif DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      -o DPkg::Lock::Timeout=120 "$deb" \
       >apt-install.log 2>&1; then
     installed_for_real=1
     bin=/usr/bin
@@ -202,6 +271,18 @@ if ((has_pdf_tool)); then
   else
     fail "the installed zanomi-pdf made no worksheet"
   fi
+  # Standard output into a pipe, as `zanomi-pdf - | lp` would use it.
+  pages=$(cd "$scratch" && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY \
+            timeout 120 "$bin/zanomi-pdf" --count 2 - | pdfinfo - | sed -n 's/^Pages: *//p')
+  [[ $pages == 4 ]] && pass "zanomi-pdf --count 2 - | pdfinfo - gives 4 pages" \
+    || fail "zanomi-pdf --count 2 - | pdfinfo - gives '$pages' pages, expected 4"
+
+  # bash-completion finds the completion where the package puts it, by the command's name.
+  found=$(XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion && __load_completion zanomi-pdf \
+      && complete -p zanomi-pdf' 2>&1)
+  [[ $found == *"-F _zanomi_pdf zanomi-pdf"* ]] && pass "bash-completion loads the completion of zanomi-pdf" \
+    || fail "bash-completion does not find the completion of zanomi-pdf: $found"
 else
   echo "SKIP: zanomi-pdf is not built in this tree, so the worksheet from the installed program is not checked"
 fi

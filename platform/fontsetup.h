@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The worksheet asks for "ＭＳ ゴシック" and the window for "Tahoma"; neither is on a Linux
 // desktop. Both names are mapped onto the installed IPA Gothic faces, so every Japanese text

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An error in the program's own words: settings that cannot make a worksheet, printing that
 // cannot go on. Like every error of the program it carries its message as UTF-8 in what();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The drawing surface of the page being recorded, in tenths of a millimetre from the
 // sheet's top-left corner (x right, y down).

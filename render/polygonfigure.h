@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One puzzle figure: a regular polygon with a white circle on every vertex and, just
 // outside each edge, the sum or product of the edge's two vertex numbers.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages Zanomi needs to build, run and test, and nothing else.
 # Idempotent: packages already present are left alone and apt is not touched at all when
 # nothing is missing. Works as root, or through sudo for a normal user.
@@ -8,6 +11,7 @@ build_packages=(
   cmake ninja-build g++ pkg-config libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcups2-dev
+  scdoc
 )
 run_packages=(
   libqt6printsupport6 qt6-qpa-plugins
@@ -22,6 +26,7 @@ test_packages=(
   fonts-dejavu-core
   dpkg-dev binutils file desktop-file-utils appstream
   clang libclang-rt-14-dev
+  lintian man-db bash-completion reuse
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for zanomi-pdf's timing: a bare Qt program that writes A4 pages much like a
 // worksheet's (a header of Japanese text, six triangles with white circles on their corners
 // and numbers beside their edges, every second page with numbers in the circles) with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the committed PNG icons from the two drawings. Run it after changing either drawing
 # and commit the results; the build and the package use the PNGs as they are.
 #   needs: rsvg-convert (Debian package librsvg2-bin)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings window as the teacher meets it: real widgets on the offscreen platform.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measuring the printer page: dots become tenths of a millimetre by truncation, each
 // direction with its own resolution, and a missing printer measures as zero.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zanomi-pdf as a teacher or a scheduled job runs it: the real executable, started with real
 // arguments, writing real PDF files that are read back with poppler. The worksheets on paper
 // are checked the way a teacher checks them (numbers, question text, every answer fitting its
@@ -66,6 +69,7 @@ struct CommandRun
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as written
 };
 
 std::ostream &operator<<(std::ostream &os, const CommandRun &run)
@@ -79,6 +83,7 @@ struct RunOptions
     QString workingDirectory;
     std::function<void()> inChild;                 // runs in the child before exec
     std::function<void(QProcess &)> whileRunning;  // runs once the process has started
+    QStringList environment;                       // NAME=value added to the environment
 };
 
 CommandRun runProgram(const QString &program, const QStringList &arguments, const RunOptions &options = {})
@@ -90,6 +95,12 @@ CommandRun runProgram(const QString &program, const QStringList &arguments, cons
         process.setWorkingDirectory(options.workingDirectory);
     if (options.inChild)
         process.setChildProcessModifier(options.inChild);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &setting : options.environment)
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        process.setProcessEnvironment(environment);
+    }
     process.start();
     CommandRun run;
     if (!process.waitForStarted(kRunTimeoutMs))
@@ -103,7 +114,8 @@ CommandRun runProgram(const QString &program, const QStringList &arguments, cons
     }
     run.exitStatus = process.exitStatus();
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -616,7 +628,11 @@ INSTANTIATE_TEST_SUITE_P(
                     usage("--run には shuffled, in-order のどれかを指定してください（'sideways' は指定できません）")},
         RefusalCase{"unknown_option", {"--colour", "red", "OUT"}, 2, usage("'colour' は未知のオプションです。")},
         RefusalCase{"no_file_name", {"--count", "2"}, 2, usage("作る PDF ファイルの名前を指定してください。")},
-        RefusalCase{"empty_file_name", {""}, 2, usage("作る PDF ファイルの名前を指定してください。")}),
+        RefusalCase{"empty_file_name", {""}, 2, usage("作る PDF ファイルの名前を指定してください。")},
+        // Nothing reaches standard output either.
+        RefusalCase{"standard_output_setting_refused", {"--min", "abc", "-"}, 1, "'abc' は整数ではありません.\n"},
+        RefusalCase{"standard_output_unknown_choice", {"--polygon", "circle", "-"}, 2,
+                    usage("--polygon には triangle, square, pentagon, hexagon のどれかを指定してください（'circle' は指定できません）")}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PdfCommandTest, HelpShowsTheOptionsWithExamples)
@@ -626,9 +642,110 @@ TEST_F(PdfCommandTest, HelpShowsTheOptionsWithExamples)
     EXPECT_EQ(run.err, QString());
     for (const char *expected : {"--polygon", "--operation", "--numbers", "--run", "--hint", "--date-line", "--min",
                                  "--max", "--number", "--line1", "--line2", "--count", "--answers-last", "--seed",
-                                 "例:", "zanomi-pdf 問題.pdf", "終了コード"}) {
+                                 "--version", "「-」なら標準出力", "例:", "zanomi-pdf 問題.pdf",
+                                 "zanomi-pdf --count 5 - | lp -d 教室", "終了コード"}) {
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected;
     }
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+TEST_F(PdfCommandTest, VersionNamesTheReleaseAndTheLicence)
+{
+    const CommandRun run = runPdf({QStringLiteral("--version")});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_EQ(run.err, QString());
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("zanomi-pdf " ZANOMI_VERSION "\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("GPL-3.0-or-later"))) << run.out.toStdString();
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// ---- Standard output -------------------------------------------------------------------------
+
+// `zanomi-pdf - | pdfinfo -`: the document goes down a real pipe to a program that reads it,
+// and no file is made on the way.
+TEST_F(PdfCommandTest, DashWritesTheDocumentIntoAPipe)
+{
+    QProcess writer;
+    QProcess reader;
+    writer.setWorkingDirectory(folder.path());
+    writer.setStandardOutputProcess(&reader);
+    reader.start(QStringLiteral("pdfinfo"), {QStringLiteral("-")});
+    writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("-")});
+    ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+    ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(writer.readAllStandardError(), QByteArray());
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QString info = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Pages:\\s+6$"),
+                                                 QRegularExpression::MultilineOption)))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Title:\\s+Zanomi 問題No.1～3$"),
+                                                 QRegularExpression::MultilineOption)))
+        << info.toStdString();
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// The same settings and seed give the same document on standard output as in a file.
+TEST_F(PdfCommandTest, DashWritesWhatAFileWouldHold)
+{
+    const QStringList settings{"--polygon", "hexagon", "--hint", "--count", "2", "--answers-last", "--seed", "31"};
+    const CommandRun toFile = runPdf(settings + QStringList{path("file.pdf")});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile;
+    const CommandRun toOutput = runPdf(settings + QStringList{QStringLiteral("-")});
+    ASSERT_EQ(toOutput.exitCode, 0) << toOutput;
+    EXPECT_EQ(toOutput.err, QString());
+    ASSERT_TRUE(toOutput.outBytes.startsWith("%PDF-"));
+    ASSERT_TRUE(toOutput.outBytes.trimmed().endsWith("%%EOF"));
+    EXPECT_TRUE(withoutDates(toOutput.outBytes) == withoutDates(fileBytes(path("file.pdf"))));
+}
+
+// An output that fails under the document: a full disk behind the redirection, a reader that
+// stops early. Reported, not passed over as success.
+TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
+{
+    {
+        QProcess writer;
+        writer.setStandardOutputFile(QStringLiteral("/dev/full"));
+        writer.start(kCommand, {QStringLiteral("-")});
+        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+        EXPECT_EQ(writer.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
+                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません）.\n"));
+    }
+    {
+        QProcess writer;
+        QProcess reader;
+        writer.setStandardOutputProcess(&reader);
+        reader.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("10")});
+        writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("200"), QStringLiteral("-")});
+        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+        ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
+        EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("%PDF-1.4\n%"));
+        EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
+                  QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした.\n"));
+    }
+}
+
+// Bytes of a PDF would only garble the terminal: refused before anything is made.
+TEST_F(PdfCommandTest, DashRefusesATerminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "script (util-linux) is needed for a terminal";
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    RunOptions options;
+    options.workingDirectory = folder.path();
+    const CommandRun run = runProgram(QStringLiteral("script"),
+                                      {"-q", "-e", "-c", quoted(kCommand) + QStringLiteral(" --count 2 -"), "/dev/null"},
+                                      options);
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_EQ(run.out.trimmed(),
+              QStringLiteral("PDF は端末には書き出しません。ファイルに書くか（zanomi-pdf - > 問題.pdf）、"
+                             "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）."));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("%PDF")));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }
 
@@ -776,6 +893,7 @@ struct InterruptCase
 {
     const char *name;
     int signal;
+    bool toStandardOutput = false;
 };
 
 void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.name; }
@@ -800,17 +918,27 @@ TEST_P(PdfCommandInterrupted, StopsWithoutLeavingAFile)
         QThread::msleep(200);
         signalled = ::kill(pid_t(process.processId()), c.signal) == 0;
     };
-    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("10000"), path("long.pdf")}, options);
+    // Standard output's document is made in the temporary folder, here the test's own (and
+    // Qt's runtime folder, which would otherwise go there too, elsewhere).
+    QTemporaryDir runtime;
+    if (c.toStandardOutput)
+        options.environment << QStringLiteral("TMPDIR=") + folder.path()
+                            << QStringLiteral("XDG_RUNTIME_DIR=") + runtime.path();
+    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("10000"),
+                                   c.toStandardOutput ? QStringLiteral("-") : path("long.pdf")},
+                                  options);
     ASSERT_TRUE(signalled);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 128 + c.signal) << run;
     EXPECT_EQ(run.err, QStringLiteral("作成を中断しました。ファイルは書き込まれていません.\n"));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
+    EXPECT_EQ(run.outBytes.size(), 0) << "half a document went out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PdfCommandInterrupted,
-                         ::testing::Values(InterruptCase{"ctrl_c", SIGINT}, InterruptCase{"terminated", SIGTERM}),
+                         ::testing::Values(InterruptCase{"ctrl_c", SIGINT}, InterruptCase{"terminated", SIGTERM},
+                                           InterruptCase{"ctrl_c_standard_output", SIGINT, true}),
                          [](const ::testing::TestParamInfo<InterruptCase> &info) {
                              return std::string(info.param.name);
                          });

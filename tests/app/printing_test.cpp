@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing the worksheet as the teacher does it: a click on "プレビュー" in the settings
 // window, then the preview window's print button and the real print dialog, on the suite's
 // own CUPS scheduler. What the queue stores is read back, and the question number in the

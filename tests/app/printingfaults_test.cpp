@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The printer system failing after the program started, met from the settings window: the
 // queue disabled or removed, the scheduler stopped before printing or in the middle of a job.
 // Each fault must end in a message that says why, with the preview still open; once the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings rules as the teacher meets them in the real settings window: radio buttons
 // clicked and moved with the arrow keys, the focus leaving the range fields by Tab, Shift+Tab
 // and clicks, and the question lines that follow.

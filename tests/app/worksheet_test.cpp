@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main road as the teacher walks it: a real click on "プレビュー" in the shown settings
 // window builds the two-page worksheet on the real preview component (printer page measured
 // from the suite's own CUPS queue), and the modal preview window opens on it. The document is

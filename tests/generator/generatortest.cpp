@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every generated worksheet must satisfy, checked over many seeds for each kind of
 // numbers and each polygon, plus the settings the generator must refuse.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The private CUPS scheduler the printing tests run against, used the way the program uses a
 // printer: found through QPrinterInfo, set up as the program sets its printer (600 dpi, A4,
 // portrait, full page, the program's document name), printed on through QPainter, and read

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The print-preview component with its window and printing, on the suite's own CUPS
 // scheduler: documents are recorded, shown in the real modal window (driven from inside its
 // modal loop), printed through the real print dialog and read back from what the queue got.

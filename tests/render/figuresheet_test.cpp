@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One sheet with every polygon kind, in question form with the hint and in answer form, with
 // negative and several-digit numbers, and a second sheet of the worst numbers a worksheet can
 // hold (ten-digit vertex numbers, products of the largest 32-bit numbers, the mark of a

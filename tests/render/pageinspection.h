@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading recorded pages back: the commands of one kind, the outline of a text's ink as the
 // replay draws it, and the ink of a replayed page as pixels.

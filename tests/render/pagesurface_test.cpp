@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The page surface with the installed fonts: font heights, circles and anchored texts, read
 // back from the recorded page and, where the ink matters, from the replayed pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One puzzle figure: its geometry against the worked values, and what drawing it records on
 // a real page in each form, operation and hint setting.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the eight anchors put a text, as pure arithmetic on a given extent.
 #include <gtest/gtest.h>
 

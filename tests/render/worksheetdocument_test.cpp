@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The page header and the two-page worksheet recorded into a real document.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Zanomi developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A private CUPS scheduler for the test suite: printing tests go through real CUPS without ever
 # touching the machine's own scheduler or printers.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Access to the test suite's private CUPS scheduler (tests/support/cups-sandbox.sh) from a
 // test that runs under the cups_printer or cups_noprinter fixture (zanomi_cups_sandbox() in

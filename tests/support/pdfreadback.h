@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reads a printed PDF back, so tests can check what actually reached the paper: which words
 // are on which page and where. Positions are in points (1/72 inch) from the page's top-left

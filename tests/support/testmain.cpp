@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every test binary runs inside a real application object (offscreen platform), with the
 // program's font substitutions in place, so widgets, fonts and printing are the real ones.
 #include <gtest/gtest.h>

@@ -301,6 +301,9 @@ int run(QCoreApplication &app)
     try {
         const WorksheetBatch batch = settleBatch(request);
         PrinterSettings printer;
+        if (printer.printerSystemSilent())
+            writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
+                                      "用紙の端から 5 mm の余白で作ります。"));
         const PageFrame frame = pageFrameFor(printer);
         progress.emplace(batch);
         stopOnSignals();

@@ -28,6 +28,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,6 +39,7 @@
 
 #include "cupssandbox.h"
 #include "pdfreadback.h"
+#include "silentprintersystem.h"
 #include "polygonfigure.h"
 #include "worksheetdocument.h"
 
@@ -79,6 +81,7 @@ struct RunOptions
     QString workingDirectory;
     std::function<void()> inChild;                 // runs in the child before exec
     std::function<void(QProcess &)> whileRunning;  // runs once the process has started
+    QStringList environment;                       // "NAME=value" set for the run
 };
 
 CommandRun runProgram(const QString &program, const QStringList &arguments, const RunOptions &options = {})
@@ -90,6 +93,12 @@ CommandRun runProgram(const QString &program, const QStringList &arguments, cons
         process.setWorkingDirectory(options.workingDirectory);
     if (options.inChild)
         process.setChildProcessModifier(options.inChild);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &entry : options.environment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process.setProcessEnvironment(environment);
+    }
     process.start();
     CommandRun run;
     if (!process.waitForStarted(kRunTimeoutMs))
@@ -433,30 +442,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The header stands 5 mm inside a 5 mm margin on a machine without printers, the name
 // bracket ending 5 mm inside the margin's right edge, and nothing is drawn in the margin.
+// A printer system that takes the connection and never answers counts as no printer after a
+// few seconds, and says so on standard error, instead of stalling the run for minutes.
 TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
 {
-    const QString pdf = path(QStringLiteral("margin.pdf"));
-    const CommandRun run = runPdf({QStringLiteral("--date-line"), pdf});
-    ASSERT_EQ(run.exitCode, 0) << run;
-    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
-    ASSERT_EQ(pages.size(), 2u);
-    for (const std::vector<PdfText> &page : pages) {
-        const std::vector<PaperWord> words = inPageUnits(page);
-        const auto word = [&](const QString &text) {
-            const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
-            return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
-        };
-        const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
-        const std::optional<QRectF> bracketEnd = word(QStringLiteral("）"));
-        ASSERT_TRUE(number && bracketEnd);
-        EXPECT_NEAR(number->left(), 50 + 50, 1.5);
-        EXPECT_NEAR(number->top(), 50 + 50, 1.5);
-        EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
-        for (const PaperWord &w : words) {
-            EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
-            EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
-            EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
-            EXPECT_LE(w.box.bottom(), 2970 - 50 + 1) << w.text.toStdString();
+    const SilentPrinterSystem silent;
+    ASSERT_FALSE(silent.socketPath().isEmpty());
+    struct Case
+    {
+        const char *what;
+        QStringList environment;
+        QString message;
+    };
+    const Case cases[] = {
+        {"scheduler without queues", {}, QString()},
+        {"silent printer system", {QStringLiteral("CUPS_SERVER=") + silent.socketPath()},
+         QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
+                        "用紙の端から 5 mm の余白で作ります。\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = path(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
+        RunOptions options;
+        options.environment = c.environment;
+        QElapsedTimer clock;
+        clock.start();
+        const CommandRun run = runPdf({QStringLiteral("--date-line"), pdf}, options);
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_EQ(run.err, c.message);
+        // Minutes without the time limit; the bound leaves room for a slow sanitizer build.
+        EXPECT_LT(clock.elapsed(), 20000);
+        const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+        ASSERT_EQ(pages.size(), 2u);
+        for (const std::vector<PdfText> &page : pages) {
+            const std::vector<PaperWord> words = inPageUnits(page);
+            const auto word = [&](const QString &text) {
+                const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
+                return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
+            };
+            const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
+            const std::optional<QRectF> bracketEnd = word(QStringLiteral("）"));
+            ASSERT_TRUE(number && bracketEnd);
+            EXPECT_NEAR(number->left(), 50 + 50, 1.5);
+            EXPECT_NEAR(number->top(), 50 + 50, 1.5);
+            EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
+            for (const PaperWord &w : words) {
+                EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
+                EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
+                EXPECT_LE(w.box.bottom(), 2970 - 50 + 1) << w.text.toStdString();
+            }
         }
     }
 }

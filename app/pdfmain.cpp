@@ -16,12 +16,14 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
 #include "errorreport.h"
+#include "filenames.h"
 #include "fontsetup.h"
 #include "printersettings.h"
 #include "worksheetbatch.h"
@@ -263,11 +265,29 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
         writeError(message);
 }
 
+// The command line as given, byte for byte: a file name that is not UTF-8 must still name
+// exactly the file it was typed as (see filenames.h). Read from the process itself, as the
+// application object has already turned the arguments into text.
+QStringList exactArguments(const QCoreApplication &app)
+{
+    const QStringList decoded = app.arguments();
+    QFile commandLine(QStringLiteral("/proc/self/cmdline"));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return decoded;
+    QByteArray bytes = commandLine.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList exact;
+    for (const QByteArray &argument : bytes.split('\0'))
+        exact.append(decodeFileName(argument));
+    return exact.size() == decoded.size() ? exact : decoded;
+}
+
 int run(QCoreApplication &app)
 {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(exactArguments(app))) {
         writeError(parser.errorText());
         writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
         return kExitUsage;

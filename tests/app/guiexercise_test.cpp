@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -205,8 +206,10 @@ private:
             ++previewsOpened;
         else if (qobject_cast<QPrintDialog *>(window))
             ++printDialogsOpened;
-        else if (qobject_cast<QMessageBox *>(window))
+        else if (auto *box = qobject_cast<QMessageBox *>(window)) {
             ++messageBoxesShown;
+            record(QStringLiteral("message box \"%1\"").arg(box->text()));
+        }
         else if (qobject_cast<QMenu *>(window))
             ++menusShown;
     }
@@ -374,10 +377,22 @@ private:
         }
     }
 
-    // A teacher corrects a field: everything selected and a whole number typed over it.
+    // A teacher corrects a field: a click into one of the number fields (or the field with the
+    // focus, in another window), everything selected and a whole number typed over it.
     void enterNumber(QWidget *window, const QString &where)
     {
         QWidget *receiver = QApplication::focusWidget();
+        const bool inNumberField = receiver == m_form.edtPrintNum || receiver == m_form.edtMin
+            || receiver == m_form.edtMax;
+        if (window == &m_form && !inNumberField) {
+            QLineEdit *const fields[] = {m_form.edtPrintNum, m_form.edtMin, m_form.edtMax};
+            QLineEdit *field = fields[below(3)];
+            record(QStringLiteral("%1: click into %2").arg(where, nameOf(field)));
+            QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+            if (QApplication::activeModalWidget() || QApplication::focusWidget() != field)
+                return; // leaving the other field was refused, or something else came up
+            receiver = field;
+        }
         if (!receiver || receiver->window() != window)
             receiver = window;
         const QString number = QString::number(below(46) - 10);

@@ -265,29 +265,34 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
         writeError(message);
 }
 
-// The command line as given, byte for byte: a file name that is not UTF-8 must still name
-// exactly the file it was typed as (see filenames.h). Read from the process itself, as the
-// application object has already turned the arguments into text.
-QStringList exactArguments(const QCoreApplication &app)
+// The file name as given, byte for byte: a name that is not UTF-8 must still name exactly
+// the file it was typed as (see filenames.h). The application object has already turned the
+// arguments into text, so the command line is read again from the process itself, and
+// parsed again for its file name only. Empty when that cannot be done.
+QString exactFileName(const QCoreApplication &app)
 {
-    const QStringList decoded = app.arguments();
     QFile commandLine(QStringLiteral("/proc/self/cmdline"));
     if (!commandLine.open(QIODevice::ReadOnly))
-        return decoded;
+        return {};
     QByteArray bytes = commandLine.readAll();
     if (bytes.endsWith('\0'))
         bytes.chop(1);
     QStringList exact;
     for (const QByteArray &argument : bytes.split('\0'))
         exact.append(decodeFileName(argument));
-    return exact.size() == decoded.size() ? exact : decoded;
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (exact.size() != app.arguments().size() || !parser.parse(exact)
+        || parser.positionalArguments().size() != 1)
+        return {};
+    return parser.positionalArguments().first();
 }
 
 int run(QCoreApplication &app)
 {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(exactArguments(app))) {
+    if (!parser.parse(app.arguments())) {
         writeError(parser.errorText());
         writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
         return kExitUsage;
@@ -308,6 +313,8 @@ int run(QCoreApplication &app)
                                  : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
                                        .arg(files.join(QStringLiteral(", "))));
         fileName = files.first();
+        if (const QString exact = exactFileName(app); !exact.isEmpty())
+            fileName = exact;
         if (fileName.isEmpty())
             throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
         request = requestFrom(parser);

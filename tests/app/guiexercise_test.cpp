@@ -57,7 +57,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kDefaultSeed = 34;
-constexpr int kDefaultEvents = 5000;
+constexpr int kDefaultEvents = 15000;
 constexpr int kDefaultSeconds = 60;
 // A window that has not taken an event for this long has stopped answering.
 constexpr auto kHangLimit = std::chrono::seconds(25);

@@ -365,12 +365,11 @@ void checkPrinterSystem(const QString &destination)
                                            QString::fromLocal8Bit(std::strerror(connection.connectError())))));
     }
     const QByteArray queue = queueName.toUtf8();
-    cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.constData(), nullptr);
-    silent();
-    if (dest) {
+    if (cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.constData(), nullptr)) {
         cupsFreeDests(1, dest);
         return;
     }
+    silent();
     const UserError missing = lastSpoolError(queueName);
     // Another queue is still there: the dialog offers it instead.
     cups_dest_t *dests = nullptr;

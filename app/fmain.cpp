@@ -57,7 +57,16 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The fields go before the window does, and the focus leaves each as it goes: that is
+    // no teacher leaving a field, and the repair must not write into fields already gone.
+    delete m_exitWatcher;
+    m_exitWatcher = nullptr;
+    for (QObject *child : children())
+        child->disconnect(this);
+    plPrev1->OnPrint = nullptr;
+}
 
 void TForm1::createControls()
 {

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     zanomi::FontConfigurationPreload fonts;
     zanomi::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zanomi"));
+    // No display name: the window system would append it to every other window's caption.
+    // The message boxes take the application's name as their caption all the same.
     QApplication::setDesktopFileName(QStringLiteral("io.github.zanomi.Zanomi"));
     zanomi::installFontSubstitutions();
 

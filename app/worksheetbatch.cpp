@@ -7,14 +7,13 @@
 #include <cstring>
 #include <limits>
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "filenames.h"
 #include "numberconversion.h"

@@ -25,10 +25,10 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "errorreport.h"
-#include "fontsetup.h"
-#include "printersettings.h"
-#include "worksheetbatch.h"
+#include "widgets/errorreport.h"
+#include "app/fontsetup.h"
+#include "print/printersettings.h"
+#include "app/worksheetbatch.h"
 
 namespace {
 

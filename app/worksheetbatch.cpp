@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "worksheetbatch.h"
+#include "app/worksheetbatch.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,15 +14,15 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "numberconversion.h"
-#include "pagedocument.h"
-#include "pagegeometry.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "printersettings.h"
-#include "printjob.h"
-#include "randomsource.h"
-#include "shiftjis.h"
+#include "rules/numberconversion.h"
+#include "render/pagedocument.h"
+#include "print/pagegeometry.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "print/printersettings.h"
+#include "print/printjob.h"
+#include "generator/randomsource.h"
+#include "widgets/shiftjis.h"
 
 namespace zanomi {
 

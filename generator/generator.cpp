@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "generator.h"
+#include "generator/generator.h"
 
-#include "answercounter.h"
+#include "generator/answercounter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "polygonfigure.h"
+#include "render/polygonfigure.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,8 @@
 
 #include <QRect>
 
-#include "pagesurface.h"
-#include "randomsource.h"
+#include "render/pagesurface.h"
+#include "generator/randomsource.h"
 
 namespace zanomi {
 

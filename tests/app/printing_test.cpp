@@ -24,13 +24,13 @@
 #include <QToolButton>
 
 #include "cupssandbox.h"
-#include "errorreport.h"
-#include "fmain.h"
-#include "pagesurface.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
+#include "render/pagesurface.h"
 #include "pdfreadback.h"
-#include "previewwindow.h"
-#include "printpreview.h"
-#include "radiogroup.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
+#include "widgets/radiogroup.h"
 #include "testhelpers.h"
 
 // Failures name texts as text.

@@ -5,8 +5,8 @@
 // program's font substitutions in place, so widgets, fonts and printing are the real ones.
 #include <gtest/gtest.h>
 
-#include "fontsetup.h"
-#include "errorreport.h"
+#include "app/fontsetup.h"
+#include "widgets/errorreport.h"
 
 int main(int argc, char **argv)
 {

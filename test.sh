@@ -31,6 +31,8 @@ fi
 asan_dir=build-asan
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+# Leaks inside the system's libraries that the program cannot avoid (see the file).
+export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
 if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
      -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
    && cmake --build "$asan_dir"; then
@@ -40,7 +42,7 @@ if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
 else
   failed+=("the sanitizer build")
 fi
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
 # runs one for longer.

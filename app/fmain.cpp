@@ -13,19 +13,19 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "generator/generator.h"
+#include "generator/randomsource.h"
+#include "print/printpreview.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "render/worksheetdocument.h"
+#include "rules/numberconversion.h"
+#include "rules/settingsrules.h"
 #include "widgets/closeicon.h"
 #include "widgets/errorreport.h"
 #include "widgets/fieldexitwatcher.h"
-#include "generator/generator.h"
-#include "rules/numberconversion.h"
-#include "render/pagesurface.h"
-#include "render/polygonfigure.h"
-#include "print/printpreview.h"
 #include "widgets/radiogroup.h"
-#include "generator/randomsource.h"
-#include "rules/settingsrules.h"
 #include "widgets/shiftjis.h"
-#include "render/worksheetdocument.h"
 
 namespace zanomi {
 
@@ -57,7 +57,16 @@ TForm1::TForm1(QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The fields go before the window does, and the focus leaves each as it goes: that is
+    // no teacher leaving a field, and the repair must not write into fields already gone.
+    delete m_exitWatcher;
+    m_exitWatcher = nullptr;
+    for (QObject *child : children())
+        child->disconnect(this);
+    plPrev1->OnPrint = nullptr;
+}
 
 void TForm1::createControls()
 {

@@ -15,9 +15,9 @@
 
 #include <QWidget>
 
+#include "generator/problemset.h"
 #include "print/pagegeometry.h"
 #include "print/printersettings.h"
-#include "generator/problemset.h"
 
 class QFrame;
 class QLabel;

@@ -6,17 +6,18 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "app/fontsetup.h"
 #include "app/startup.h"
+#include "widgets/errorreport.h"
 
 int main(int argc, char **argv)
 {
     zanomi::FontConfigurationPreload fonts;
     zanomi::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zanomi"));
+    // No display name: the window system would append it to every other window's caption.
+    // The message boxes take the application's name as their caption all the same.
     QApplication::setDesktopFileName(QStringLiteral("io.github.zanomi.Zanomi"));
     zanomi::installFontSubstitutions();
 

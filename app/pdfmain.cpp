@@ -20,15 +20,17 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
-#include "widgets/errorreport.h"
 #include "app/fontsetup.h"
-#include "print/printersettings.h"
 #include "app/worksheetbatch.h"
+#include "print/printersettings.h"
+#include "rules/filenames.h"
+#include "widgets/errorreport.h"
 
 namespace {
 
@@ -290,6 +292,29 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
         writeError(message);
 }
 
+// The file name as given, byte for byte: a name that is not UTF-8 must still name exactly
+// the file it was typed as (see filenames.h). The application object has already turned the
+// arguments into text, so the command line is read again from the process itself, and
+// parsed again for its file name only. Empty when that cannot be done.
+QString exactFileName(const QCoreApplication &app)
+{
+    QFile commandLine(QStringLiteral("/proc/self/cmdline"));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = commandLine.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList exact;
+    for (const QByteArray &argument : bytes.split('\0'))
+        exact.append(decodeFileName(argument));
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (exact.size() != app.arguments().size() || !parser.parse(exact)
+        || parser.positionalArguments().size() != 1)
+        return {};
+    return parser.positionalArguments().first();
+}
+
 int run(QCoreApplication &app)
 {
     QCommandLineParser parser;
@@ -320,6 +345,8 @@ int run(QCoreApplication &app)
                                  : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
                                        .arg(files.join(QStringLiteral(", "))));
         fileName = files.first();
+        if (const QString exact = exactFileName(app); !exact.isEmpty())
+            fileName = exact;
         if (fileName.isEmpty())
             throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
         request = requestFrom(parser);
@@ -340,6 +367,9 @@ int run(QCoreApplication &app)
     try {
         const WorksheetBatch batch = settleBatch(request);
         PrinterSettings printer;
+        if (printer.printerSystemSilent())
+            writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
+                                      "用紙の端から 5 mm の余白で作ります。"));
         const PageFrame frame = pageFrameFor(printer);
         progress.emplace(batch);
         stopOnSignals();

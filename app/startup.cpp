@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "widgets/firstframe.h"
 #include "render/pagecanvas.h"
+#include "widgets/firstframe.h"
 
 namespace zanomi {
 

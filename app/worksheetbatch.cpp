@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +15,16 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "rules/numberconversion.h"
-#include "render/pagedocument.h"
+#include "generator/randomsource.h"
 #include "print/pagegeometry.h"
-#include "render/pagesurface.h"
-#include "render/polygonfigure.h"
 #include "print/printersettings.h"
 #include "print/printjob.h"
-#include "generator/randomsource.h"
+#include "render/pagedocument.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "rules/filenames.h"
+#include "rules/numberconversion.h"
+#include "rules/systemerror.h"
 #include "widgets/shiftjis.h"
 
 namespace zanomi {
@@ -244,73 +247,191 @@ QString batchTitle(const WorksheetBatch &batch)
     return title;
 }
 
+namespace {
+
+// The document on its way to the disk: written through a buffer onto a file descriptor, with
+// the system's reason kept when a write fails (a full disk, a size limit), so that the
+// teacher is told it in words.
+class FileSink : public QIODevice
+{
+public:
+    explicit FileSink(int fd) : m_fd(fd) { open(QIODevice::WriteOnly); }
+    ~FileSink() override { QIODevice::close(); }
+
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
+
+    // Writes out what is buffered; false once any write has failed.
+    bool flushBuffer()
+    {
+        qsizetype done = 0;
+        while (m_error == 0 && done < m_buffer.size()) {
+            const ssize_t written = ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                m_error = written < 0 ? errno : ENOSPC;
+            else
+                done += written;
+        }
+        m_buffer.clear();
+        return m_error == 0;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_error != 0)
+            return -1;
+        m_buffer.append(data, length);
+        if (m_buffer.size() >= kBufferSize && !flushBuffer())
+            return -1;
+        return length;
+    }
+
+private:
+    static constexpr qsizetype kBufferSize = 256 * 1024;
+    int m_fd;
+    int m_error = 0;
+    QByteArray m_buffer;
+};
+
+// The file being made: unnamed (or under a hidden name of its own where the file system has
+// no unnamed files) until it is complete; whatever is left unfinished goes again.
+class NewFile
+{
+public:
+    NewFile() = default;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!temporaryPath.isEmpty())
+            ::unlink(temporaryPath.constData());
+    }
+
+    // Opens an unnamed file in the folder; errno is kept when that is impossible.
+    bool create(const QByteArray &folder)
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
+        if (fd >= 0)
+            return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+        QByteArray pattern = folder + "/.zanomi-pdf-XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        temporaryPath = pattern;
+        // A temporary file is private to its owner; the PDF gets the access of any new file.
+        ::fchmod(fd, 0666 & ~mask);
+        return true;
+    }
+
+    // Gives the file its name; never replaces anything there. errno is kept on failure.
+    bool giveName(const QByteArray &path)
+    {
+        if (temporaryPath.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+        }
+        if (::link(temporaryPath.constData(), path.constData()) != 0)
+            return false;
+        ::unlink(temporaryPath.constData());
+        temporaryPath.clear();
+        return true;
+    }
+
+    int fd = -1;
+    QByteArray temporaryPath;
+};
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+} // namespace
+
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress)
 {
     if (fileName.isEmpty())
         throw UserError(QStringLiteral("作る PDF ファイルの名前を指定してください"));
-    const QFileInfo target(fileName);
-    if (target.isDir())
+    // The name is used as the bytes it was given in; the teacher sees it as text.
+    const QByteArray path = encodeFileName(fileName);
+    const QString shown = displayFileName(fileName);
+    struct stat status = {};
+    if (::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください")
-                            .arg(fileName));
+                            .arg(shown));
     // Asked before anything is made, so that a long batch does not run only to be thrown
-    // away; the final rename asks again.
-    if (target.exists() || target.isSymLink())
-        throw alreadyThere(fileName);
-    const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir())
+    // away; giving the file its name asks again.
+    if (::lstat(path.constData(), &status) == 0)
+        throw alreadyThere(shown);
+    const QByteArray folder = folderOf(path);
+    const QString shownFolder = QDir::toNativeSeparators(QFileInfo(shown).absolutePath());
+    if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください")
-                            .arg(QDir::toNativeSeparators(folder)));
+                            .arg(shownFolder));
 
-    // The document is written beside its final place under a name of its own (on Linux an
-    // unnamed file that vanishes with the process) and takes the file's name only once it is
-    // complete and on the disk. Until then the name stays free; an interrupted or failed run
-    // leaves nothing behind.
-    QTemporaryFile file(folder + QStringLiteral("/.zanomi-pdf-XXXXXX"));
-    if (!file.open())
+    // The document is written beside its final place as a file without a name (one that
+    // vanishes with the process) and takes the file's name only once it is complete and on
+    // the disk. Until then the name stays free; an interrupted or failed run leaves nothing
+    // behind.
+    NewFile file;
+    if (!file.create(folder))
         throw UserError(QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください")
-                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
-    // A temporary file is private to its owner; the PDF gets the access of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.handle(), 0666 & ~mask);
+                            .arg(shownFolder, systemErrorText(errno)));
+    FileSink sink(file.fd);
 
-    const auto cannotWrite = [&] {
-        // A write cut short by a full disk leaves Qt without a reason of its own ("Unknown
-        // error"); only a real reason is worth showing.
-        const QString reason = file.errorString();
-        const bool known = !reason.isEmpty() && reason != QFile().errorString();
-        return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした%2。"
+    const auto cannotWrite = [&](int error) {
+        if (error != 0)
+            return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作っていません")
+                                 .arg(shown, systemErrorText(error)));
+        return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした。"
                                         "ディスクの空きが足りないか、ファイルの大きさが上限を超えたようです。"
                                         "ファイルは作っていません")
-                             .arg(fileName, known ? QStringLiteral("（%1）").arg(reason) : QString()));
+                             .arg(shown));
     };
     // A full disk shows as soon as the writer's buffer cannot be written out; the run stops
     // there instead of drawing the rest of a batch that can never be kept.
     const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
-        if (file.error() != QFileDevice::NoError)
-            throw cannotWrite();
+        if (sink.failed())
+            throw cannotWrite(sink.error());
         return !progress || progress(pagesWritten, pageCount);
     };
 
     {
-        PdfPageWriter writer(file, batchTitle(batch));
+        PdfPageWriter writer(sink, batchTitle(batch));
         if (!writer.begin())
-            throw cannotWrite();
+            throw cannotWrite(sink.error());
         writeBatch(batch, frame, writer, checkedProgress);
         if (!writer.finish())
-            throw cannotWrite();
+            throw cannotWrite(sink.error());
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError || ::fsync(file.handle()) != 0)
-        throw cannotWrite();
+    if (!sink.flushBuffer())
+        throw cannotWrite(sink.error());
+    if (::fsync(file.fd) != 0)
+        throw cannotWrite(errno);
 
-    if (!file.rename(fileName)) {
+    if (!file.giveName(path)) {
+        const int error = errno;
         // Made by someone else while this run was busy: theirs is kept.
-        if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
-            throw alreadyThere(fileName);
-        throw UserError(QStringLiteral("PDF ファイル「%1」を作れませんでした（%2）").arg(fileName, file.errorString()));
+        if (error == EEXIST)
+            throw alreadyThere(shown);
+        throw UserError(QStringLiteral("PDF ファイル「%1」を作れませんでした（%2）").arg(shown, systemErrorText(error)));
     }
-    file.setAutoRemove(false);
 }
 
 void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame,

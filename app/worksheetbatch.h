@@ -19,9 +19,9 @@
 #include <QString>
 
 #include "generator/generator.h"
+#include "render/worksheetdocument.h"
 #include "rules/settingsrules.h"
 #include "rules/usererror.h"
-#include "render/worksheetdocument.h"
 
 namespace zanomi {
 

@@ -21,13 +21,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "app/fontsetup.h"
+#include "app/startup.h"
 #include "print/previewwindow.h"
 #include "print/printersettings.h"
 #include "print/printpreview.h"
-#include "app/startup.h"
+#include "widgets/errorreport.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "widgets/errorreport.h"
 #include "print/printpreview.h"
+#include "widgets/errorreport.h"
 
 namespace zanomi {
 
@@ -145,7 +145,7 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         if (m_window.zoomMode() == PreviewWindow::ZoomMode::WholePage)
-            m_window.zoomTo(1.0, m_area.viewport()->mapFrom(this, event->position()));
+            m_window.zoomTo(1.0, mapTo(m_area.viewport(), event->position()));
         else
             m_window.fitWholePage();
     }

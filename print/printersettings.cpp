@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "print/printersystem.h"
+
 namespace zanomi {
 
 namespace {
@@ -46,13 +48,25 @@ struct Destinations
 {
     QStringList ids;
     QString defaultId;
+    bool silent = false; // the printer system did not answer in time
 };
 
 Destinations printerDestinations()
 {
     Destinations result;
+    const PrinterSystemConnection connection;
+    if (!connection.http()) {
+        // No scheduler at all is a machine without printers; one that never answers is not.
+        result.silent = connection.gaveUp();
+        return result;
+    }
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cupsGetDests2(connection.http(), &dests);
+    if (connection.gaveUp()) {
+        cupsFreeDests(count, dests);
+        result.silent = true;
+        return result;
+    }
     const auto idOf = [](const cups_dest_t &dest) {
         QString id = QString::fromLocal8Bit(dest.name);
         if (dest.instance)
@@ -75,9 +89,8 @@ Destinations printerDestinations()
 // The names come from one request to the printer system. The print support (a plugin that
 // asks the system again for every printer it describes) is loaded only for the printer
 // chosen, and not at all on a machine without printers.
-QPrinterInfo choosePrinter(const QString &presetName)
+QPrinterInfo choosePrinter(const Destinations &destinations, const QString &presetName)
 {
-    const Destinations destinations = printerDestinations();
     for (const QString &id : destinations.ids) {
         if (!id.isEmpty() && presetName.contains(id, Qt::CaseInsensitive))
             return QPrinterInfo::printerInfo(id);
@@ -99,7 +112,11 @@ PrinterSettings::~PrinterSettings() = default;
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
     m_printer.reset();
-    const QPrinterInfo info = choosePrinter(presetName);
+    const Destinations destinations = printerDestinations();
+    m_printerSystemSilent = destinations.silent;
+    if (destinations.silent)
+        return;
+    const QPrinterInfo info = choosePrinter(destinations, presetName);
     if (info.isNull())
         return;
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -9,6 +9,8 @@
 // system's default printer. It gives that printer the program's stored settings (portrait,
 // A4, 600 dots per inch, one copy) and answers device metrics for it. With no printer
 // installed every metric reads 0 and nothing can be printed, but everything else works.
+// A printer system that does not answer within a few seconds counts as no printer, and
+// printerSystemSilent() tells why.
 //
 // The preview prints on exactly this printer, so the metrics describe the paper the
 // worksheet comes out on.
@@ -51,6 +53,8 @@ public:
     void selectPrinter(const QString &presetName = presetPrinterName());
 
     bool hasPrinter() const;
+    // True when the printer system did not answer in time while the printer was chosen.
+    bool printerSystemSilent() const { return m_printerSystemSilent; }
     QString printerName() const;
 
     // Asks for a paper by the printer system's code; true when the printer reports that
@@ -68,6 +72,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    bool m_printerSystemSilent = false;
 };
 
 } // namespace zanomi

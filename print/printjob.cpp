@@ -22,8 +22,9 @@
 
 #include <cups/cups.h>
 
-#include "widgets/errorreport.h"
+#include "print/printersystem.h"
 #include "render/pagecanvas.h"
+#include "widgets/errorreport.h"
 
 namespace zanomi {
 
@@ -37,10 +38,11 @@ constexpr double kUnitsPerInch = 254.0; // page units are tenths of a millimetre
 // own CUPS engine sends them with the job; we read them to do the same.
 const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// How long the printer system may keep us waiting for one answer; the print button runs
-// on the window thread, so a scheduler that hangs must not hang the program with it.
-constexpr double kSpoolTimeoutSeconds = 30.0;
-constexpr int kConnectTimeoutMs = 10000;
+// How long the printer system may keep us waiting for one answer while a job goes out; the
+// print button runs on the window thread, so a scheduler that hangs must not hang the
+// program with it.
+constexpr double kSpoolTimeoutSeconds = 5.0;
+constexpr int kConnectTimeoutMs = 3000;
 constexpr qsizetype kWriteChunk = 64 * 1024;
 
 QStringList cupsOptionsOf(QPrinter &printer)
@@ -167,23 +169,27 @@ void reachedStage(SpoolStage stage)
         hook(stage);
 }
 
-int giveUpWaiting(http_t *, void *)
+// Records that the printer system kept a request waiting too long.
+int giveUpWaiting(http_t *, void *timedOut)
 {
+    *static_cast<bool *>(timedOut) = true;
     return 0;
 }
 
-Connection connectToScheduler()
+Connection connectToScheduler(bool &timedOut)
 {
     Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                  1, kConnectTimeoutMs, nullptr));
     if (!http) {
         const int error = errno;
+        if (error == ETIMEDOUT)
+            throw UserError(printerSystemSilentMessage(false));
         throw UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
                                        QStringLiteral("%1: %2").arg(
                                            QString::fromLocal8Bit(cupsServer()),
                                            QString::fromLocal8Bit(std::strerror(error)))));
     }
-    httpSetTimeout(http.get(), kSpoolTimeoutSeconds, giveUpWaiting, nullptr);
+    httpSetTimeout(http.get(), kSpoolTimeoutSeconds, giveUpWaiting, &timedOut);
     return http;
 }
 
@@ -349,22 +355,37 @@ void checkPrinterSystem(const QString &destination)
     const QString queueName = destination.section(u'/', 0, 0);
     if (queueName.isEmpty())
         return;
-    Connection http = connectToScheduler();
+    const PrinterSystemConnection connection;
+    const auto silent = [&connection] {
+        if (connection.gaveUp())
+            throw UserError(printerSystemSilentMessage(false));
+    };
+    silent();
+    if (!connection.http()) {
+        throw UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
+                                       QStringLiteral("%1: %2").arg(
+                                           QString::fromLocal8Bit(cupsServer()),
+                                           QString::fromLocal8Bit(std::strerror(connection.connectError())))));
+    }
     const QByteArray queue = queueName.toUtf8();
-    if (cups_dest_t *dest = cupsGetNamedDest(http.get(), queue.constData(), nullptr)) {
+    if (cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.constData(), nullptr)) {
         cupsFreeDests(1, dest);
         return;
     }
+    silent();
     const UserError missing = lastSpoolError(queueName);
     // Another queue is still there: the dialog offers it instead.
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(http.get(), &dests);
+    const int count = cupsGetDests2(connection.http(), &dests);
     cupsFreeDests(count, dests);
+    silent();
     if (count == 0)
         throw missing;
 }
 
-int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+namespace {
+
+int submitPdfOn(Connection &http, const SpoolRequest &request, const QByteArray &pdf)
 {
     // A destination may name an instance ("queue/instance"): the job goes to the queue,
     // with the instance's saved options under the ones chosen now.
@@ -375,8 +396,6 @@ int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     const QByteArray queue = queueName.toUtf8();
     const QByteArray instance = instanceName.toUtf8();
     const QByteArray title = request.title.toUtf8();
-
-    Connection http = connectToScheduler();
 
     // Asking for the destination first also tells a missing queue apart: Create-Job on a
     // queue that is gone fails with a bare internal error.
@@ -434,6 +453,24 @@ int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     if (status > IPP_STATUS_OK_CONFLICTING)
         throw abandon(status, QString::fromUtf8(ippErrorString(status)));
     return jobId;
+}
+
+} // namespace
+
+int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+{
+    if (request.destination.section(u'/', 0, 0).isEmpty())
+        throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
+    bool timedOut = false;
+    Connection http = connectToScheduler(timedOut);
+    try {
+        return submitPdfOn(http, request, pdf);
+    } catch (const UserError &) {
+        // Whatever step failed, the reason is that the printer system stopped answering.
+        if (timedOut)
+            throw UserError(printerSystemSilentMessage(false));
+        throw;
+    }
 }
 
 void savePdf(const QString &fileName, const QByteArray &pdf)

@@ -9,10 +9,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "widgets/errorreport.h"
 #include "print/previewwindow.h"
 #include "print/printersettings.h"
+#include "print/printersystem.h"
 #include "print/printjob.h"
+#include "widgets/errorreport.h"
 
 namespace zanomi {
 
@@ -64,6 +65,13 @@ public:
 
 const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");
 
+[[noreturn]] void throwNoPrinter(const PrinterSettings &printer)
+{
+    if (printer.printerSystemSilent())
+        throw UserError(printerSystemSilentMessage(true));
+    throw UserError(kNoPrinterMessage);
+}
+
 } // namespace
 
 PrintPreview::PrintPreview(PrinterSettings &printer, QObject *parent)
@@ -113,7 +121,7 @@ void PrintPreview::Preview()
 int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
 {
     if (!m_printer.hasPrinter())
-        throw UserError(kNoPrinterMessage);
+        throwNoPrinter(m_printer);
     const int count = pageCount();
     if (count == 0)
         throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
@@ -140,7 +148,7 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
 int PrintPreview::printPages(const std::vector<int> &pages)
 {
     if (!m_printer.hasPrinter())
-        throw UserError(kNoPrinterMessage);
+        throwNoPrinter(m_printer);
     std::vector<int> printed;
     std::vector<const RecordedPage *> content;
     for (int page : pages) {

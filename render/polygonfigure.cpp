@@ -12,8 +12,8 @@
 
 #include <QRect>
 
-#include "render/pagesurface.h"
 #include "generator/randomsource.h"
+#include "render/pagesurface.h"
 
 namespace zanomi {
 

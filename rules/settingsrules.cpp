@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "rules/usererror.h"
 #include "rules/numberconversion.h"
+#include "rules/usererror.h"
 
 namespace zanomi {
 

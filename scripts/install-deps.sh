@@ -22,7 +22,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   libpoppler-qt6-dev poppler-utils
   cups-daemon cups-client
-  xvfb xauth x11-utils libxcb1-dev
+  xvfb xauth x11-utils libxcb1-dev xdotool
   fonts-dejavu-core
   dpkg-dev binutils file desktop-file-utils appstream
   clang libclang-rt-14-dev

@@ -44,7 +44,7 @@ ShiftJisLengthValidator::ShiftJisLengthValidator(int byteLimit, QLineEdit *edit)
     edit->setValidator(this);
 }
 
-QValidator::State ShiftJisLengthValidator::validate(QString &input, int &) const
+QValidator::State ShiftJisLengthValidator::validate(QString &input, int &pos) const
 {
     if (shiftJisByteCount(input) <= m_byteLimit)
         return Acceptable;
@@ -56,7 +56,41 @@ QValidator::State ShiftJisLengthValidator::validate(QString &input, int &) const
     // have a part exchanged for something as long.
     if (input == m_currentText || shiftJisByteCount(input) < shiftJisByteCount(m_currentText))
         return Acceptable;
-    return Invalid;
+
+    // Something was typed, pasted or dropped in: the part of the new text that differs from
+    // the old one. What fits of it is kept, from its start, whole characters only.
+    const QStringView before(m_currentText);
+    const QStringView after(input);
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head
+           && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    // A surrogate pair is never split between the kept text and the inserted part.
+    if (head > 0 && after[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && after[after.size() - tail].isLowSurrogate())
+        --tail;
+    const QStringView inserted = after.mid(head, after.size() - head - tail);
+    qsizetype room = m_byteLimit - shiftJisByteCount(after.first(head))
+        - shiftJisByteCount(after.last(tail));
+    qsizetype kept = 0;
+    while (kept < inserted.size()) {
+        const qsizetype length = inserted[kept].isHighSurrogate() && kept + 1 < inserted.size()
+                && inserted[kept + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype bytes = shiftJisByteCount(inserted.mid(kept, length));
+        if (bytes > room)
+            break;
+        room -= bytes;
+        kept += length;
+    }
+    if (kept == 0)
+        return Invalid;
+    input = after.first(head).toString() + inserted.first(kept).toString() + after.last(tail).toString();
+    pos = int(head + kept);
+    return Acceptable;
 }
 
 } // namespace zanomi

@@ -21,8 +21,10 @@ namespace zanomi {
 
 [[nodiscard]] qsizetype shiftJisByteCount(QStringView text);
 
-// Refuses typing, pasting or input-method commits that would take the edit's text past a byte
-// limit, while texts that the program sets with setText() stay whole however long they are.
+// Keeps typing, pasting or input-method commits within a byte limit: of a text put in that
+// would go past it, what fits is kept, from its start, in whole characters (a key that does
+// not fit is refused). Texts that the program sets with setText() stay whole however long
+// they are.
 // The teacher can still delete from such a text; it only may not grow until it fits again.
 //
 // A plain validator cannot tell a program's setText() from typing, and once it has refused a

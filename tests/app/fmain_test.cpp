@@ -199,5 +199,31 @@ TEST_F(SettingsWindowTest, TheCloseButtonClosesWithoutAsking)
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
+// The window goes with the focus in a field: as the fields are deleted the focus leaves them,
+// which is no teacher leaving a field. No handler may run then; one once wrote into a field
+// that was already gone. On a desktop this happens when the window is activated again as it
+// closes (a click on 閉じる while another program had the keyboard). "abc" in the field would
+// make a running handler report.
+TEST(SettingsWindowTeardown, NoHandlerRunsWhileTheWindowIsTornDown)
+{
+    ReportedErrors errors;
+    for (const char *name : {"edtMin", "edtMax"}) {
+        SCOPED_TRACE(name);
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto *field = form->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::MouseFocusReason);
+        field->setText(QStringLiteral("abc"));
+        form->close();
+        QApplication::setActiveWindow(form.get());
+        form.reset();
+        EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(" / ").toStdString();
+        errors.messages.clear();
+    }
+}
+
 } // namespace
 } // namespace zanomi

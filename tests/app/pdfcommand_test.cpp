@@ -18,6 +18,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -26,11 +27,17 @@
 #include <set>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -41,6 +48,7 @@
 
 #include "cupssandbox.h"
 #include "pdfreadback.h"
+#include "silentprintersystem.h"
 #include "render/polygonfigure.h"
 #include "render/worksheetdocument.h"
 
@@ -445,30 +453,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The header stands 5 mm inside a 5 mm margin on a machine without printers, the name
 // bracket ending 5 mm inside the margin's right edge, and nothing is drawn in the margin.
+// A printer system that takes the connection and never answers counts as no printer after a
+// few seconds, and says so on standard error, instead of stalling the run for minutes.
 TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
 {
-    const QString pdf = path(QStringLiteral("margin.pdf"));
-    const CommandRun run = runPdf({QStringLiteral("--date-line"), pdf});
-    ASSERT_EQ(run.exitCode, 0) << run;
-    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
-    ASSERT_EQ(pages.size(), 2u);
-    for (const std::vector<PdfText> &page : pages) {
-        const std::vector<PaperWord> words = inPageUnits(page);
-        const auto word = [&](const QString &text) {
-            const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
-            return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
-        };
-        const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
-        const std::optional<QRectF> bracketEnd = word(QStringLiteral("）"));
-        ASSERT_TRUE(number && bracketEnd);
-        EXPECT_NEAR(number->left(), 50 + 50, 1.5);
-        EXPECT_NEAR(number->top(), 50 + 50, 1.5);
-        EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
-        for (const PaperWord &w : words) {
-            EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
-            EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
-            EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
-            EXPECT_LE(w.box.bottom(), 2970 - 50 + 1) << w.text.toStdString();
+    const SilentPrinterSystem silent;
+    ASSERT_FALSE(silent.socketPath().isEmpty());
+    struct Case
+    {
+        const char *what;
+        QStringList environment;
+        QString message;
+    };
+    const Case cases[] = {
+        {"scheduler without queues", {}, QString()},
+        {"silent printer system", {QStringLiteral("CUPS_SERVER=") + silent.socketPath()},
+         QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
+                        "用紙の端から 5 mm の余白で作ります。\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = path(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
+        RunOptions options;
+        options.environment = c.environment;
+        QElapsedTimer clock;
+        clock.start();
+        const CommandRun run = runPdf({QStringLiteral("--date-line"), pdf}, options);
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_EQ(run.err, c.message);
+        // Minutes without the time limit; the bound leaves room for a slow sanitizer build.
+        EXPECT_LT(clock.elapsed(), 20000);
+        const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+        ASSERT_EQ(pages.size(), 2u);
+        for (const std::vector<PdfText> &page : pages) {
+            const std::vector<PaperWord> words = inPageUnits(page);
+            const auto word = [&](const QString &text) {
+                const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
+                return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
+            };
+            const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
+            const std::optional<QRectF> bracketEnd = word(QStringLiteral("）"));
+            ASSERT_TRUE(number && bracketEnd);
+            EXPECT_NEAR(number->left(), 50 + 50, 1.5);
+            EXPECT_NEAR(number->top(), 50 + 50, 1.5);
+            EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
+            for (const PaperWord &w : words) {
+                EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
+                EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
+                EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
+                EXPECT_LE(w.box.bottom(), 2970 - 50 + 1) << w.text.toStdString();
+            }
         }
     }
 }
@@ -754,9 +788,11 @@ TEST_F(PdfCommandTest, DashRefusesATerminal)
 const QString kNotOverwritten = QStringLiteral(
     "ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
     "今のファイルを移すか消してからもう一度作ってください.\n");
+// The reason is the system's, said in Japanese with its own words in brackets.
 const QString kCannotFinish = QStringLiteral(
-    "PDF ファイル「%1」を最後まで書き込めませんでした。ディスクの空きが足りないか、"
-    "ファイルの大きさが上限を超えたようです。ファイルは作っていません.\n");
+    "PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作っていません.\n");
+const QString kDiskFull = QStringLiteral("ディスクの空きが足りません [No space left on device]");
+const QString kTooLarge = QStringLiteral("ファイルの大きさが上限を超えました [File too large]");
 
 // Whatever stands under the name is kept exactly as it was.
 TEST_F(PdfCommandTest, AnExistingFileIsNeverReplaced)
@@ -792,6 +828,66 @@ TEST_F(PdfCommandTest, AFolderOrAMissingFolderIsNoFileName)
     EXPECT_EQ(inMissing.err,
               QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください.\n").arg(missing));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+// Runs zanomi-pdf with one argument given as raw bytes (QProcess would pass its arguments as
+// UTF-8): its exit status and standard error.
+std::pair<int, QString> runPdfWithBytes(const QByteArray &argument)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {-1, QString()};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    QByteArray program = QFile::encodeName(kCommand);
+    QByteArray bytes = argument;
+    char *argv[] = {program.data(), bytes.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    QByteArray err;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        err.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return {-1, QString::fromUtf8(err)};
+    return {WEXITSTATUS(status), QString::fromUtf8(err)};
+}
+
+// A file name is bytes: one that is not UTF-8 (made on a system in another encoding) names
+// exactly the file it was typed as, and two such names are two files.
+TEST_F(PdfCommandTest, AFileNameIsKeptByteForByte)
+{
+    const QByteArray folderBytes = QFile::encodeName(folder.path());
+    const std::vector<QByteArray> names{"caf\xe9.pdf", "caf\xe8.pdf", "\x83\x65\x83\x58\x83\x67.pdf",
+                                        "\xff\xfe.pdf", "\xe3\x81.pdf", "\xed\xa0\x80.pdf",
+                                        "\xe5\x95\x8f\xe9\xa1\x8c.pdf"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray target = folderBytes + '/' + name;
+        const auto [status, err] = runPdfWithBytes(target);
+        EXPECT_EQ(status, 0) << err.toStdString();
+        struct stat file = {};
+        EXPECT_EQ(::stat(target.constData(), &file), 0) << "no file under the very bytes";
+    }
+    // Nothing else was made: exactly one file per name (counted as bytes, as Qt would merge
+    // the names it cannot decode).
+    int entries = 0;
+    if (DIR *dir = ::opendir(folderBytes.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            entries += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+        ::closedir(dir);
+    }
+    EXPECT_EQ(entries, int(names.size()));
+
+    // The same bytes again are refused as existing, the name shown with the byte spelled out.
+    const auto [status, err] = runPdfWithBytes(folderBytes + "/caf\xe9.pdf");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, kNotOverwritten.arg(folder.path() + QStringLiteral("/caf\\xE9.pdf")));
 }
 
 // Runs zanomi-pdf with `mountPoint` covered, for this run only, by a fresh tmpfs mounted
@@ -837,10 +933,10 @@ TEST_F(PdfCommandTest, AFolderThatCannotBeWrittenIsReported)
         EXPECT_EQ(folderContent(locked), QStringList());
     }
     EXPECT_EQ(run->exitCode, 1) << *run;
-    EXPECT_TRUE(run->err.startsWith(QStringLiteral("フォルダ「%1」にファイルを作れません（").arg(locked)))
-        << run->err.toStdString();
-    EXPECT_TRUE(run->err.endsWith(QStringLiteral("）。書き込みが許されたフォルダを指定してください.\n")))
-        << run->err.toStdString();
+    const QString reason = ::geteuid() == 0 ? QStringLiteral("読み取り専用のファイルシステムです [Read-only file system]")
+                                            : QStringLiteral("アクセスが許可されていません [Permission denied]");
+    EXPECT_EQ(run->err, QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください.\n")
+                            .arg(locked, reason));
 }
 
 // A disk that fills up in the middle of a batch: a 64 KiB file system takes a few pages.
@@ -854,7 +950,7 @@ TEST_F(PdfCommandTest, AFullDiskLeavesNoPartialFile)
     if (!run)
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
     EXPECT_EQ(run->exitCode, 1) << *run;
-    EXPECT_EQ(run->err, kCannotFinish.arg(pdf));
+    EXPECT_EQ(run->err, kCannotFinish.arg(pdf, kDiskFull));
     EXPECT_EQ(run->out, QString()) << "left behind: " << run->out.toStdString();
 }
 
@@ -872,7 +968,7 @@ TEST_F(PdfCommandTest, AFileSizeLimitLeavesNoPartialFile)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << "killed by the size limit";
     EXPECT_EQ(run.exitCode, 1) << run;
-    EXPECT_EQ(run.err, kCannotFinish.arg(pdf));
+    EXPECT_EQ(run.err, kCannotFinish.arg(pdf, kTooLarge));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }
 

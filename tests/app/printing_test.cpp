@@ -14,6 +14,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -23,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cups/cups.h>
+
 #include "cupssandbox.h"
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
@@ -30,7 +36,9 @@
 #include "pdfreadback.h"
 #include "print/previewwindow.h"
 #include "print/printpreview.h"
+#include "print/printersystem.h"
 #include "widgets/radiogroup.h"
+#include "silentprintersystem.h"
 #include "testhelpers.h"
 
 // Failures name texts as text.
@@ -289,6 +297,67 @@ const PdfText *wordOnPaper(const std::vector<PdfText> &paper, const QString &tex
     return best;
 }
 
+// What the queue stored with a job: the key=value lines of job-<id>.info.
+QMap<QString, QString> jobInfo(const PrintedJob &job)
+{
+    QMap<QString, QString> info;
+    QFile file(QFileInfo(job.dataPath).dir().filePath(QStringLiteral("job-%1.info").arg(job.id)));
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            info.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return info;
+}
+
+// A class set: the copies and the two-sided choice made in the print dialog go to the queue
+// with the job, as the printer needs them.
+TEST_F(PaperPrinting, CopiesAndTwoSidedChoiceReachTheQueue)
+{
+    struct Case
+    {
+        const char *what;
+        int copies;
+        const char *sidesButton;
+        QString sides;
+    };
+    const Case cases[] = {
+        {"30 copies, two-sided along the long edge", 30, "duplexLong", QStringLiteral("two-sided-long-edge")},
+        {"2 copies, two-sided along the short edge", 2, "duplexShort", QStringLiteral("two-sided-short-edge")},
+        {"1 copy, one-sided", 1, "noDuplex", QStringLiteral("one-sided")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = lastPrintedJobId();
+        bool chosen = false;
+        const PreviewSession session = previewAndPrint({[&](QPrintDialog &dialog) {
+            auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
+            auto *sides = dialog.findChild<QRadioButton *>(QString::fromLatin1(c.sidesButton));
+            if (!copies || !sides || !sides->isEnabled())
+                return;
+            copies->setValue(c.copies);
+            sides->setChecked(true);
+            chosen = true;
+            dialog.accept();
+        }});
+        ASSERT_TRUE(session.opened);
+        ASSERT_TRUE(chosen) << "the dialog offers no copies or no " << c.sidesButton;
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+        const std::optional<PrintedJob> job = waitForPrintedJob(before);
+        ASSERT_TRUE(job);
+        const QMap<QString, QString> info = jobInfo(*job);
+        EXPECT_EQ(info.value(QStringLiteral("copies")), QString::number(c.copies));
+        const QStringList options = info.value(QStringLiteral("options")).split(u' ', Qt::SkipEmptyParts);
+        EXPECT_TRUE(options.contains(QStringLiteral("sides=") + c.sides))
+            << info.value(QStringLiteral("options")).toStdString();
+        // Both sheets printed: the number moves on by the pages, whatever the copies.
+        EXPECT_EQ(session.numberAfterEachPrint, QStringList{QStringLiteral("2")});
+        form->edtPrintNum->setText(QStringLiteral("1"));
+    }
+}
+
 // The paper carries what the preview showed, where the preview showed it: both sheets with
 // their header, the answers in their circles.
 TEST_F(PaperPrinting, PaperShowsTheWorksheetWhereThePreviewShowsIt)
@@ -416,6 +485,32 @@ TEST_F(PrintingWithoutPrinter, PreviewOpensButThePrintButtonRefuses)
         EXPECT_GE(bracket.left, 0) << "the name bracket fell off the sheet";
         EXPECT_NEAR(bracket.right, 2100 - 50, 2);
     }
+}
+
+// A printer system that takes the connection and never answers: the window comes up without
+// a printer after a few seconds, the preview opens, and the print button says why.
+TEST_F(PrintingWithoutPrinter, SilentPrinterSystemIsNamedWhenPrinting)
+{
+    const SilentPrinterSystem silent;
+    ASSERT_FALSE(silent.socketPath().isEmpty());
+    const QByteArray server = QFile::encodeName(silent.socketPath());
+    cupsSetServer(server.constData());
+    const Restore restore([] { cupsSetServer(nullptr); });
+    form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
+    EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
+
+    const PreviewSession session = previewAndPrint({allPages});
+    ASSERT_TRUE(session.opened);
+    EXPECT_EQ(session.dialogsShown, 0);
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().startsWith(QStringLiteral("印刷システムが応答しません。")))
+        << errors.messages.first().toStdString();
+    EXPECT_EQ(errors.messages.first(), printerSystemSilentMessage(true) + u'.');
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("1"));
 }
 
 } // namespace

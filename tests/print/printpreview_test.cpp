@@ -452,6 +452,36 @@ TEST_F(PreviewWindowTest, ZoomFromButtonsKeysAndWheel)
     });
 }
 
+// A double-click on the page switches between the whole page and actual size, keeping the
+// point of the sheet under the pointer where it is. It once ended the program at once.
+TEST_F(PreviewWindowTest, DoubleClickOnThePageSwitchesBetweenWholePageAndActualSize)
+{
+    previewAndDrive(m_preview, [](PreviewWindow &window) {
+        QScrollArea *area = pageArea(window);
+        QWidget *view = window.findChild<QWidget *>(QStringLiteral("pageView"));
+        ASSERT_NE(view, nullptr);
+        const auto sheetPointAt = [&](const QPoint &inViewport) {
+            return QPointF(view->mapFrom(area->viewport(), inViewport) - QPoint(12, 12))
+                / window.pixelsPerUnit();
+        };
+        const QPoint pointer = area->viewport()->rect().center() + QPoint(40, -60);
+        const QPointF before = sheetPointAt(pointer);
+
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->mapFrom(area->viewport(), pointer));
+        EXPECT_EQ(window.zoomMode(), PreviewWindow::ZoomMode::Fixed);
+        EXPECT_DOUBLE_EQ(window.zoomFactor(), 1.0);
+        const QPointF after = sheetPointAt(pointer);
+        EXPECT_NEAR(after.x(), before.x(), 3.0);
+        EXPECT_NEAR(after.y(), before.y(), 3.0);
+
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->mapFrom(area->viewport(), pointer));
+        EXPECT_EQ(window.zoomMode(), PreviewWindow::ZoomMode::WholePage);
+        // Other buttons leave the zoom alone.
+        QTest::mouseDClick(view, Qt::RightButton, Qt::NoModifier, view->rect().center());
+        EXPECT_EQ(window.zoomMode(), PreviewWindow::ZoomMode::WholePage);
+    });
+}
+
 // What the window draws: white paper, the recorded ink, nothing in the printer's margins.
 TEST_F(PreviewWindowTest, DrawsThePageOnWhitePaperClippedToThePrintableArea)
 {

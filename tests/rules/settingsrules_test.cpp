@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "widgets/errorreport.h"
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
+#include "widgets/errorreport.h"
 #include "widgets/shiftjis.h"
 
 namespace zanomi {

@@ -285,8 +285,9 @@ EOF
 }
 
 write_ppd() {
-    # A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins. The pass-through filter line
-    # tells cupsd that a PDF needs no conversion, so nothing rewrites it.
+    # A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins and a duplex unit, so that the
+    # print dialog offers two-sided printing. The pass-through filter line tells cupsd that a
+    # PDF needs no conversion, so nothing rewrites it.
     cat >"$1" <<'EOF'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
@@ -319,6 +320,13 @@ write_ppd() {
 *DefaultPageRegion: A4
 *PageRegion A4/A4: "<</PageSize[595.28 841.89]/ImagingBBox null>>setpagedevice"
 *CloseUI: *PageRegion
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 20 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
 *DefaultImageableArea: A4
 *ImageableArea A4/A4: "12 12 583.28 829.89"
 *DefaultPaperDimension: A4

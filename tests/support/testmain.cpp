@@ -8,6 +8,14 @@
 #include "app/fontsetup.h"
 #include "widgets/errorreport.h"
 
+// The leaks of system libraries the tests cannot avoid, as in lsan-suppressions.txt (which the
+// program started by a test gets through LSAN_OPTIONS); read by the leak checker of a
+// sanitizer build, ignored otherwise.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_ppdCacheCreateWithPPD\n";
+}
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -15,7 +23,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     zanomi::ReportingApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zanomi"));
+    QApplication::setApplicationName(QStringLiteral("Zanomi"));
     zanomi::installFontSubstitutions();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStringEncoder>
@@ -137,14 +138,52 @@ TEST_F(ShiftJisLengthValidatorTest, countsFullWidthAndHalfWidthTogether)
     EXPECT_TRUE(m_edit.text().endsWith(u"あえ"_s));
 }
 
-TEST_F(ShiftJisLengthValidatorTest, refusesAPasteOrCommitThatDoesNotFitAsAWhole)
+// A paste (or an input-method commit, or a drop) longer than the room left keeps what fits,
+// from its start, in whole characters, wherever the cursor stands; nothing is lost silently
+// from the text that was there.
+TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
 {
     type(QString(58, u'a'));
     commit(u"かきく"_s); // 6 bytes into the 4 left
-    EXPECT_EQ(bytes(), 58);
-    m_edit.insert(u"12345"_s);
-    EXPECT_EQ(bytes(), 58);
-    m_edit.insert(u"1234"_s);
+    EXPECT_EQ(m_edit.text(), QString(58, u'a') + u"かき"_s);
+    EXPECT_EQ(m_edit.cursorPosition(), 60);
+
+    struct Case
+    {
+        QString before;
+        int cursor;
+        QString pasted;
+        QString after;
+    };
+    const QString longLine = u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された数"_s;
+    const std::vector<Case> cases{
+        {QString(), 0, longLine, longLine.left(31)},
+        {u"(数は)"_s, 3, longLine, u"(数は"_s + longLine.left(28) + u")"_s},
+        // One byte left: a full-width character does not fit, a half-width one does.
+        {QString(61, u'x'), 0, u"あa"_s, QString(61, u'x')},
+        {QString(61, u'x'), 61, u"aあ"_s, QString(61, u'x') + u"a"_s},
+        // A character outside the code page counts two bytes and is never cut in half.
+        {QString(59, u'x'), 59, u"😀😀"_s, QString(59, u'x') + u"😀"_s},
+        {QString(60, u'x'), 60, u"ｱｲｳ"_s, QString(60, u'x') + u"ｱｲ"_s},
+    };
+    for (const Case &c : cases) {
+        m_edit.clear();
+        commit(c.before);
+        m_edit.setCursorPosition(c.cursor);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m_edit.text(), c.after) << c.before.size() << " + " << c.pasted.size();
+        EXPECT_LE(bytes(), 62);
+    }
+
+    // A field filled by a paste takes no more.
+    m_edit.clear();
+    type(u"ab"_s);
+    QGuiApplication::clipboard()->setText(longLine);
+    QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(bytes(), 62);
+    EXPECT_TRUE(m_edit.hasAcceptableInput());
+    type(u"z"_s);
     EXPECT_EQ(bytes(), 62);
 }
 

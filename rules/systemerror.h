@@ -1,0 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the system said, in the program's words: the reasons a file could not be made or
+// written, in Japanese for the common ones, with the system's own text in brackets for
+// whoever looks after the machine; other reasons in the system's words alone.
+
+#include <QString>
+
+namespace zanomi {
+
+// "書き込みが許可されていません [Permission denied]" for an errno value.
+[[nodiscard]] QString systemErrorText(int error);
+
+} // namespace zanomi

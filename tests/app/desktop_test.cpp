@@ -1,0 +1,528 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The program as a teacher meets it on a desktop: the real executable on a private X server
+// (Xvfb), driven through the server's own input (xdotool: pointer and keyboard as a person
+// uses them) and read the way the window system reads it (the captions its windows carry,
+// xprop). How the program ends is part of what a teacher sees: a crash on closing leaves a
+// crash report on every desktop, so every way of closing must end with status 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSize>
+#include <QThread>
+
+#include "cupssandbox.h"
+#include "silentprintersystem.h"
+
+// Failures name texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace zanomi {
+namespace {
+
+const QString kProgram = QStringLiteral(ZANOMI_EXECUTABLE);
+const QString kSettingsCaption = QStringLiteral("Zanomi");
+const QString kPreviewCaption = QStringLiteral("印刷プレビュー[Norvane]");
+const QString kPrintDialogCaption = QStringLiteral("印刷");
+
+// Generous bounds: the sanitizer build starts slowly, and nothing here waits on purpose.
+constexpr int kWindowTimeoutMs = 30000;
+constexpr int kExitTimeoutMs = 20000;
+
+// ---- The X server and its tools ----------------------------------------------------------
+
+class XServer
+{
+public:
+    bool start()
+    {
+        // The server picks a free display itself and names it on standard output.
+        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1280x900x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_xvfb.waitForStarted(10000))
+            return false;
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n') && clock.elapsed() < 20000 && m_xvfb.state() == QProcess::Running) {
+            m_xvfb.waitForReadyRead(500);
+            out += m_xvfb.readAllStandardOutput();
+        }
+        if (!out.contains('\n'))
+            return false;
+        m_display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+        return true;
+    }
+
+    ~XServer()
+    {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000)) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished();
+        }
+    }
+
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_xvfb;
+    QString m_display;
+};
+
+struct XWindow
+{
+    QString id;
+    QString netWmName; // _NET_WM_NAME, what current desktops show
+    QString wmName;    // WM_NAME, what older window managers and the task list show
+    QPoint position;
+    QSize size;
+};
+
+std::ostream &operator<<(std::ostream &os, const XWindow &window)
+{
+    return os << window.id.toStdString() << " \"" << window.netWmName.toStdString() << "\" / \""
+              << window.wmName.toStdString() << '"';
+}
+
+class Desktop
+{
+public:
+    explicit Desktop(QString display) : m_display(std::move(display)) {}
+
+    QString display() const { return m_display; }
+
+    // Runs one of the X tools on this display; its standard output.
+    QString tool(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    void xdotool(const QStringList &arguments) const { tool(QStringLiteral("xdotool"), arguments); }
+
+    void click(QPoint at, int count = 1) const
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click")};
+        if (count > 1)
+            arguments << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
+                      << QStringLiteral("60");
+        arguments << QStringLiteral("1");
+        xdotool(arguments);
+    }
+
+    void key(const QString &keys) const { xdotool({QStringLiteral("key"), keys}); }
+    void type(const QString &text) const { xdotool({QStringLiteral("type"), text}); }
+
+    // The window system gives the keyboard to no window of the program: the teacher has
+    // turned to another program.
+    void focusElsewhere() const
+    {
+        xdotool({QStringLiteral("windowfocus"), QString::number(rootWindow())});
+    }
+
+    // The window manager's close button: WM_DELETE_WINDOW sent to the window. Returns what
+    // went wrong, if anything.
+    QString closeAsWindowManager(const QString &windowId) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return QStringLiteral("cannot connect to %1").arg(m_display);
+        }
+        const auto atom = [connection](const char *name) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+            std::free(reply);
+            return result;
+        };
+        bool ok = false;
+        const auto window = xcb_window_t(windowId.toUInt(&ok, 0));
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_generic_error_t *error = xcb_request_check(
+            connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                               reinterpret_cast<const char *>(&event)));
+        QString problem;
+        if (!ok || error)
+            problem = QStringLiteral("cannot send WM_DELETE_WINDOW to %1 (X error %2)")
+                          .arg(windowId).arg(error ? error->error_code : 0);
+        std::free(error);
+        xcb_disconnect(connection);
+        return problem;
+    }
+
+    // The visible top-level windows of a process, as the window system describes them.
+    std::vector<XWindow> windowsOf(qint64 pid) const
+    {
+        std::vector<XWindow> windows;
+        const QStringList ids = tool(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--pid"), QString::number(pid)})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        static const QRegularExpression kProperty(QStringLiteral("^(\\w+) = \"(.*)\"$"));
+        for (const QString &id : ids) {
+            XWindow window;
+            window.id = id.trimmed();
+            const QString names = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window.id,
+                                                                 QStringLiteral("-notype"),
+                                                                 QStringLiteral("_NET_WM_NAME"),
+                                                                 QStringLiteral("WM_NAME")});
+            for (const QString &line : names.split(u'\n')) {
+                const QRegularExpressionMatch match = kProperty.match(line.trimmed());
+                if (!match.hasMatch())
+                    continue;
+                if (match.captured(1) == u"_NET_WM_NAME")
+                    window.netWmName = match.captured(2);
+                else if (match.captured(1) == u"WM_NAME")
+                    window.wmName = match.captured(2);
+            }
+            const QString geometry = tool(QStringLiteral("xdotool"),
+                                          {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.id});
+            const auto value = [&geometry](const char *name) {
+                const QRegularExpression pattern(QStringLiteral("^%1=(\\d+)$").arg(QLatin1String(name)),
+                                                 QRegularExpression::MultilineOption);
+                return pattern.match(geometry).captured(1).toInt();
+            };
+            window.position = QPoint(value("X"), value("Y"));
+            window.size = QSize(value("WIDTH"), value("HEIGHT"));
+            windows.push_back(window);
+        }
+        return windows;
+    }
+
+private:
+    xcb_window_t rootWindow() const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        xcb_window_t root = XCB_NONE;
+        if (!xcb_connection_has_error(connection))
+            root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_disconnect(connection);
+        return root;
+    }
+
+    QString m_display;
+};
+
+// ---- The program on the display ----------------------------------------------------------
+
+class RunningProgram
+{
+public:
+    RunningProgram(const Desktop &desktop, const QStringList &environment = {})
+        : m_desktop(desktop)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), desktop.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const QString &entry : environment)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        // A sanitizer build of the program checks for leaks as it ends; the system libraries'
+        // own are known.
+        if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+            env.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=") + QStringLiteral(ZANOMI_LSAN_SUPPRESSIONS));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(kProgram, {});
+        m_process.waitForStarted(10000);
+    }
+
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // The first visible window with this caption (on either property) that is not one of
+    // `others`, within the time given.
+    std::optional<XWindow> waitForWindow(const QString &caption, const std::vector<QString> &others = {},
+                                         int timeoutMs = kWindowTimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            for (const XWindow &window : m_desktop.windowsOf(m_process.processId())) {
+                const bool other = std::find(others.begin(), others.end(), window.id) != others.end();
+                if (!other && (window.netWmName == caption || window.wmName == caption))
+                    return window;
+            }
+            if (!running())
+                return std::nullopt;
+            QThread::msleep(50);
+        } while (clock.elapsed() < timeoutMs);
+        return std::nullopt;
+    }
+
+    // Waits for a window to go away.
+    bool waitForWindowGone(const QString &id, int timeoutMs = kWindowTimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            const std::vector<XWindow> windows = m_desktop.windowsOf(m_process.processId());
+            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; }))
+                return true;
+            QThread::msleep(50);
+        } while (clock.elapsed() < timeoutMs);
+        return false;
+    }
+
+    // How the program ended: "exit 0", "exit 1", "crashed" or "still running".
+    QString waitForEnd(int timeoutMs = kExitTimeoutMs)
+    {
+        if (!m_process.waitForFinished(timeoutMs) && m_process.state() != QProcess::NotRunning)
+            return QStringLiteral("still running");
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return QStringLiteral("crashed");
+        return QStringLiteral("exit %1").arg(m_process.exitCode());
+    }
+
+    // What a failure report needs: the program's standard error and the windows it shows.
+    QString errorOutput()
+    {
+        QString text = QString::fromUtf8(m_process.readAllStandardError());
+        if (running()) {
+            for (const XWindow &window : m_desktop.windowsOf(m_process.processId()))
+                text += QStringLiteral("\nwindow %1 \"%2\"").arg(window.id, window.netWmName);
+        }
+        return text;
+    }
+
+private:
+    const Desktop &m_desktop;
+    QProcess m_process;
+};
+
+// A point of the settings window given in its design pixels (96 dots per inch).
+QPoint at(const XWindow &window, int x, int y)
+{
+    const double scale = window.size.width() / 372.0;
+    return window.position + QPoint(qRound(x * scale), qRound(y * scale));
+}
+
+// Design positions of the controls the tests use (centres).
+constexpr QPoint kMinField{273, 229};
+constexpr QPoint kPreviewButton{227, 300};
+constexpr QPoint kCloseButton{324, 300};
+
+class ProgramOnXDisplay : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<XServer>();
+        if (!server->start())
+            server.reset();
+    }
+
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        const QString problem = cupsSandboxProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_TRUE(server) << "Xvfb did not start";
+        desktop = std::make_unique<Desktop>(server->display());
+    }
+
+    static std::unique_ptr<XServer> server;
+    std::unique_ptr<Desktop> desktop;
+};
+
+std::unique_ptr<XServer> ProgramOnXDisplay::server;
+
+// Every way a teacher closes the window ends the program with status 0; with a reversed range
+// typed into 最小値 the field's repair is pending as the window goes. Closing while another
+// program had the keyboard once ended in a segmentation fault, every time.
+TEST_F(ProgramOnXDisplay, EndsWithStatusZeroHoweverTheWindowIsClosed)
+{
+    enum class Close { Button, AltC, WindowManager };
+    struct Case
+    {
+        const char *what;
+        bool focusElsewhere;
+        Close how;
+    };
+    const Case cases[] = {
+        {"close button, the focus in the field", false, Close::Button},
+        {"close button after turning to another program", true, Close::Button},
+        {"Alt+C", false, Close::AltC},
+        {"window manager's close, the focus in the field", false, Close::WindowManager},
+        {"window manager's close after turning to another program", true, Close::WindowManager},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningProgram program(*desktop);
+        const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+        ASSERT_TRUE(window) << program.errorOutput().toStdString();
+        // At a person's pace: the program has taken each step before the next one comes.
+        QThread::msleep(500);
+        desktop->click(at(*window, kMinField.x(), kMinField.y()));
+        QThread::msleep(250);
+        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->type(QStringLiteral("20"));
+        QThread::msleep(250);
+        if (c.focusElsewhere) {
+            desktop->focusElsewhere();
+            QThread::msleep(250);
+        }
+        switch (c.how) {
+        case Close::Button:
+            desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+            break;
+        case Close::AltC:
+            desktop->key(QStringLiteral("alt+c"));
+            break;
+        case Close::WindowManager:
+            EXPECT_EQ(desktop->closeAsWindowManager(window->id), QString());
+            break;
+        }
+        EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+    }
+}
+
+// A quick double-click on プレビュー: the preview opens under the pointer and takes the second
+// click; a double-click on its page zooms. Both once ended the program at once.
+TEST_F(ProgramOnXDisplay, DoubleClicksOnThePreviewButtonAndThePageKeepItRunning)
+{
+    RunningProgram program(*desktop);
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()), 2);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    const QPoint middle = preview->position + QPoint(preview->size.width() / 2, preview->size.height() / 2);
+    desktop->click(middle, 2);
+    desktop->click(middle + QPoint(30, 40), 2);
+    QThread::msleep(300);
+    ASSERT_TRUE(program.running()) << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// The captions as the window system shows them, on both name properties: the program's own,
+// with nothing appended, and the toolkit's own Japanese caption for the print dialog.
+TEST_F(ProgramOnXDisplay, WindowsCarryTheirCaptionsExactly)
+{
+    RunningProgram program(*desktop);
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    const auto expectCaption = [](const XWindow &w, const QString &caption) {
+        EXPECT_EQ(w.netWmName, caption) << w;
+        EXPECT_EQ(w.wmName, caption) << w;
+    };
+    expectCaption(*window, kSettingsCaption);
+
+    // A message box: a minimum that is no number, and Tab to leave the field.
+    desktop->click(at(*window, kMinField.x(), kMinField.y()));
+    desktop->key(QStringLiteral("ctrl+a"));
+    desktop->type(QStringLiteral("abc"));
+    desktop->key(QStringLiteral("Tab"));
+    const std::optional<XWindow> box = program.waitForWindow(kSettingsCaption, {window->id});
+    ASSERT_TRUE(box) << "no message box";
+    expectCaption(*box, kSettingsCaption);
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForWindowGone(box->id));
+    desktop->key(QStringLiteral("ctrl+a"));
+    desktop->type(QStringLiteral("1"));
+
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    expectCaption(*preview, kPreviewCaption);
+
+    desktop->key(QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
+    ASSERT_TRUE(dialog) << "no print dialog";
+    expectCaption(*dialog, kPrintDialogCaption);
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(dialog->id));
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// A printer system that takes the connection and never answers: the window still comes up,
+// the preview still opens, and the print button says why nothing can be printed, each in
+// seconds rather than the minutes the printer system would take to give up.
+TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
+{
+    const SilentPrinterSystem silent;
+    ASSERT_FALSE(silent.socketPath().isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    RunningProgram program(*desktop, {QStringLiteral("CUPS_SERVER=") + silent.socketPath()});
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    const qint64 windowMs = clock.elapsed();
+    EXPECT_LT(windowMs, 20000);
+
+    clock.restart();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview);
+    const qint64 previewMs = clock.elapsed();
+    EXPECT_LT(previewMs, 10000);
+
+    clock.restart();
+    desktop->key(QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> box = program.waitForWindow(kSettingsCaption, {window->id});
+    ASSERT_TRUE(box) << "the print button said nothing";
+    const qint64 messageMs = clock.elapsed();
+    EXPECT_LT(messageMs, 10000);
+    std::cout << "silent printer system: window after " << windowMs << " ms, preview after "
+              << previewMs << " ms, message after " << messageMs << " ms\n";
+
+    desktop->key(QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForWindowGone(box->id));
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+} // namespace
+} // namespace zanomi

@@ -25,7 +25,7 @@
 #include "widgets/errorreport.h"
 #include "widgets/fieldexitwatcher.h"
 #include "widgets/radiogroup.h"
-#include "widgets/shiftjis.h"
+#include "widgets/shiftjisvalidator.h"
 
 namespace zanomi {
 

@@ -24,8 +24,8 @@
 #include "render/polygonfigure.h"
 #include "rules/filenames.h"
 #include "rules/numberconversion.h"
+#include "rules/shiftjis.h"
 #include "rules/systemerror.h"
-#include "widgets/shiftjis.h"
 
 namespace zanomi {
 

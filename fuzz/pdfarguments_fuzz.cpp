@@ -22,7 +22,7 @@
 
 #include "generator/generator.h"
 #include "rules/numberconversion.h"
-#include "widgets/shiftjis.h"
+#include "rules/shiftjis.h"
 
 namespace {
 

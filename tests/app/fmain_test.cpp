@@ -16,7 +16,7 @@
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "widgets/radiogroup.h"
-#include "widgets/shiftjis.h"
+#include "rules/shiftjis.h"
 #include "testhelpers.h"
 
 namespace zanomi {

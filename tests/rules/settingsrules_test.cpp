@@ -9,8 +9,8 @@
 
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
+#include "rules/shiftjis.h"
 #include "widgets/errorreport.h"
-#include "widgets/shiftjis.h"
 
 namespace zanomi {
 namespace {

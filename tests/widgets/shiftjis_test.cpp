@@ -12,7 +12,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
-#include "widgets/shiftjis.h"
+#include "rules/shiftjis.h"
+#include "widgets/shiftjisvalidator.h"
 
 namespace zanomi {
 namespace {

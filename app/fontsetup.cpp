@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include "render/sheet.h"
+
 namespace zanomi {
 
 FontConfigurationPreload::FontConfigurationPreload()
@@ -34,7 +36,7 @@ void installFontSubstitutions()
 {
     // The page face is fixed-pitch like the Windows original; the window face is the
     // proportional cut so that captions keep their natural widths.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+    QFont::insertSubstitutions(worksheetFace(),
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});

@@ -22,6 +22,7 @@
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
+#include "render/sheet.h"
 #include "rules/filenames.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
@@ -31,7 +32,6 @@ namespace zanomi {
 
 namespace {
 
-constexpr int kSheetHeight = 2970;
 constexpr int kNoPrinterMargin = 50; // 5 mm
 
 constexpr int kQuestionForm = 0;

@@ -24,16 +24,12 @@
 #include <QWheelEvent>
 
 #include "print/printpreview.h"
+#include "render/sheet.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
 
 namespace {
-
-// The sheet the pages are laid out on: A4 in page units (0.1 mm).
-constexpr int kSheetWidth = 2100;
-constexpr int kSheetHeight = 2970;
-constexpr double kUnitsPerInch = 254.0;
 
 // Grey border around the sheet, in pixels, so its edge stays visible at every zoom.
 constexpr int kMargin = 12;

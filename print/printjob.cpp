@@ -24,6 +24,7 @@
 
 #include "print/printersystem.h"
 #include "render/pagecanvas.h"
+#include "render/sheet.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
@@ -31,7 +32,6 @@ namespace zanomi {
 namespace {
 
 constexpr int kPrintResolution = 600;
-constexpr double kUnitsPerInch = 254.0; // page units are tenths of a millimetre
 
 // Qt keeps the CUPS options its print dialog chose (pages per sheet, page set, the
 // "Pages" field, PPD settings) as name/value pairs in this print engine property. Its

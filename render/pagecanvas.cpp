@@ -10,6 +10,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "render/sheet.h"
+
 namespace zanomi {
 
 namespace {
@@ -254,7 +256,7 @@ struct Replayer
 
 QString defaultCanvasFace()
 {
-    return QStringLiteral("ＭＳ ゴシック");
+    return worksheetFace();
 }
 
 ResolvedFont resolveFont(const CanvasFont &font)

@@ -14,6 +14,7 @@
 
 #include "generator/randomsource.h"
 #include "render/pagesurface.h"
+#include "render/sheet.h"
 
 namespace zanomi {
 
@@ -64,10 +65,6 @@ QPoint pointAt(QPoint centre, double distance, double degrees)
     return {centre.x() + int(std::trunc(distance * std::cos(radians))),
             centre.y() + int(std::trunc(distance * std::sin(radians)))};
 }
-
-// The sheet, in page units.
-constexpr int kA4Width = 2100;
-constexpr int kA4Height = 2970;
 
 // Smallest height a number is shrunk to; below it digits no longer print as digits.
 constexpr int kSmallestTextHeight = 10;
@@ -241,14 +238,14 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     // The room of this figure's texts: its share of the sheet, within the printable area.
     // Towards a side of the sheet where no other figure can stand, the room reaches to the
     // edge of the printable area.
-    QRect paper(0, 0, kA4Width, kA4Height);
+    QRect paper(0, 0, kSheetWidth, kSheetHeight);
     if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
         paper &= page->printableArea();
     QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
                request.centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
     if (room.left() - 2 * kFigureRoomHalfWidth < 0)
         room.setLeft(paper.left());
-    if (room.right() + 2 * kFigureRoomHalfWidth > kA4Width)
+    if (room.right() + 2 * kFigureRoomHalfWidth > kSheetWidth)
         room.setRight(paper.right());
     room &= paper;
 

@@ -72,7 +72,7 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
 {
     const int l = anchors.left;
     const int t = anchors.top;
-    surface.setFontFace(QStringLiteral("ＭＳ ゴシック"));
+    surface.setFontFace(worksheetFace());
     surface.setFontPlain();
     surface.setFontColor(Qt::black);
     surface.setBrushClear(true);

@@ -18,7 +18,6 @@ namespace {
 // drawn numbers; the checks up front make sure the results fit back into 32 bits.
 using Values = std::array<std::int64_t, kMaxVertexCount>;
 
-constexpr int kMinVertexCount = 3;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // U(n) as a signed number; every bound handed in is at least 1 (see the reasoning at each

@@ -28,17 +28,10 @@ QPageLayout printableLayout(const QPrinter &printer)
     return layout;
 }
 
+// The program only ever asks for A4; any other code is no paper it knows.
 QPageSize pageSizeForCode(int paperCode)
 {
-    switch (paperCode) {
-    case 8: return QPageSize(QPageSize::A3);
-    case kPaperA4: return QPageSize(QPageSize::A4);
-    case 11: return QPageSize(QPageSize::A5);
-    case 12: return QPageSize(QPageSize::B4);
-    case 13: return QPageSize(QPageSize::B5);
-    case 1: return QPageSize(QPageSize::Letter);
-    default: return QPageSize();
-    }
+    return paperCode == kPaperA4 ? QPageSize(QPageSize::A4) : QPageSize();
 }
 
 // The printer system's destinations as the print support names them ("queue" or

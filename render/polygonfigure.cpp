@@ -33,13 +33,23 @@ using A = TextAnchor;
 // Label anchors keep every value outside its edge: upper edges carry the value on their
 // midpoint, lower edges hang it below, the bottom edge of the triangle and pentagon centres
 // it, and the upright edges of the hexagon centre it beside them.
-constexpr std::array<PolygonShape, 4> kShapes{{
+constexpr std::array<PolygonShape, kPolygonKindCount> kShapes{{
     {3, -90, -30, {A::BottomLeft, A::BottomRight, A::TopCenter}},
     {4, -90, -45, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopLeft}},
     {5, -90, -54, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopCenter, A::TopLeft}},
     {6, -90, -60,
      {A::BottomLeft, A::BottomRight, A::MiddleRight, A::TopRight, A::TopLeft, A::MiddleLeft}},
 }};
+
+constexpr bool shapesMatchTheirKinds()
+{
+    for (int kind = 0; kind < kPolygonKindCount; ++kind) {
+        if (kShapes[std::size_t(kind)].vertexCount != vertexCountOf(kind))
+            return false;
+    }
+    return true;
+}
+static_assert(shapesMatchTheirKinds(), "every polygon kind has its shape, with its corners");
 
 bool isKnownKind(int polygonKind)
 {

@@ -16,10 +16,8 @@ namespace zanomi {
 namespace {
 
 constexpr int kOperationCount = 2;
-constexpr int kPolygonKindCount = 4;
 constexpr int kNumberKindCount = 3;
 constexpr int kPlacementCount = 2;
-constexpr int kSmallestVertexCount = 3;
 constexpr int kConsecutiveNumbers = 0;
 constexpr int kNoConsecutivePlacement = 0;
 
@@ -99,7 +97,7 @@ void checkIndex(int index, int count, const QString &settingName)
 
 void checkVertexCount(int vertexCount)
 {
-    if (vertexCount < kSmallestVertexCount || vertexCount >= kSmallestVertexCount + kPolygonKindCount)
+    if (vertexCount < kMinVertexCount || vertexCount > kMaxVertexCount)
         throw UserError(QStringLiteral("頂点の数 %1 は範囲外です").arg(vertexCount));
 }
 
@@ -113,7 +111,7 @@ QString placementName() { return QStringLiteral("数の配置の連続性"); }
 int vertexCountForPolygon(int polygonKind)
 {
     checkIndex(polygonKind, kPolygonKindCount, polygonKindName());
-    return polygonKind + kSmallestVertexCount;
+    return vertexCountOf(polygonKind);
 }
 
 QString questionLine1(int operation, int polygonKind, int numberKind)

@@ -20,8 +20,12 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   || { echo "FAIL: the build failed"; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
+# Two tests at a time: most of a test's time is spent waiting on other processes (the program
+# under test, the scheduler, Xvfb). Tests on one CUPS sandbox take turns (RESOURCE_LOCK), and
+# the desktop tests share the printer sandbox's lock, so they never meet either.
+test_jobs=${ZANOMI_TEST_JOBS:-2}
 failed=()
-if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300; then
+if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
   failed+=("the test suite")
 fi
 
@@ -36,7 +40,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
 if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
      -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
    && cmake --build "$asan_dir"; then
-  if ! ctest --test-dir "$asan_dir" --output-on-failure --timeout 600; then
+  if ! ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 -j "$test_jobs"; then
     failed+=("the sanitizer suite")
   fi
 else

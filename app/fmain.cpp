@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "fmain.h"
+#include "app/fmain.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,19 +13,19 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "closeicon.h"
-#include "errorreport.h"
-#include "fieldexitwatcher.h"
-#include "generator.h"
-#include "numberconversion.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "printpreview.h"
-#include "radiogroup.h"
-#include "randomsource.h"
-#include "settingsrules.h"
-#include "shiftjis.h"
-#include "worksheetdocument.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
+#include "print/printpreview.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "render/worksheetdocument.h"
+#include "rules/numberconversion.h"
+#include "rules/settingsrules.h"
+#include "widgets/closeicon.h"
+#include "widgets/errorreport.h"
+#include "widgets/fieldexitwatcher.h"
+#include "widgets/radiogroup.h"
+#include "widgets/shiftjisvalidator.h"
 
 namespace zanomi {
 

@@ -15,9 +15,9 @@
 
 #include <QWidget>
 
-#include "pagegeometry.h"
-#include "printersettings.h"
-#include "problemset.h"
+#include "generator/problemset.h"
+#include "print/pagegeometry.h"
+#include "print/printersettings.h"
 
 class QFrame;
 class QLabel;

@@ -6,10 +6,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "errorreport.h"
-#include "fmain.h"
-#include "fontsetup.h"
-#include "startup.h"
+#include "app/fmain.h"
+#include "app/fontsetup.h"
+#include "app/startup.h"
+#include "widgets/errorreport.h"
 
 int main(int argc, char **argv)
 {

@@ -26,11 +26,11 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "errorreport.h"
-#include "filenames.h"
-#include "fontsetup.h"
-#include "printersettings.h"
-#include "worksheetbatch.h"
+#include "app/fontsetup.h"
+#include "app/worksheetbatch.h"
+#include "print/printersettings.h"
+#include "rules/filenames.h"
+#include "widgets/errorreport.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include "firstframe.h"
-#include "pagecanvas.h"
+#include "render/pagecanvas.h"
+#include "widgets/firstframe.h"
 
 namespace zanomi {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "worksheetbatch.h"
+#include "app/worksheetbatch.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,23 +15,23 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "filenames.h"
-#include "numberconversion.h"
-#include "pagedocument.h"
-#include "pagegeometry.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "printersettings.h"
-#include "printjob.h"
-#include "randomsource.h"
-#include "shiftjis.h"
-#include "systemerror.h"
+#include "generator/randomsource.h"
+#include "print/pagegeometry.h"
+#include "print/printersettings.h"
+#include "print/printjob.h"
+#include "render/pagedocument.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "render/sheet.h"
+#include "rules/filenames.h"
+#include "rules/numberconversion.h"
+#include "rules/shiftjis.h"
+#include "rules/systemerror.h"
 
 namespace zanomi {
 
 namespace {
 
-constexpr int kSheetHeight = 2970;
 constexpr int kNoPrinterMargin = 50; // 5 mm
 
 constexpr int kQuestionForm = 0;

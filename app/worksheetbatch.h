@@ -18,10 +18,10 @@
 #include <QRect>
 #include <QString>
 
-#include "generator.h"
-#include "settingsrules.h"
-#include "usererror.h"
-#include "worksheetdocument.h"
+#include "generator/generator.h"
+#include "render/worksheetdocument.h"
+#include "rules/settingsrules.h"
+#include "rules/usererror.h"
 
 namespace zanomi {
 

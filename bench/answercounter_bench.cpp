@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "answercounter.h"
-#include "generator.h"
+#include "generator/answercounter.h"
+#include "generator/generator.h"
 
 namespace {
 

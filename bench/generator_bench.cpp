@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "errorreport.h"
-#include "fmain.h"
-#include "fontsetup.h"
-#include "previewwindow.h"
-#include "printersettings.h"
-#include "printpreview.h"
-#include "startup.h"
+#include "app/fmain.h"
+#include "app/fontsetup.h"
+#include "app/startup.h"
+#include "print/previewwindow.h"
+#include "print/printersettings.h"
+#include "print/printpreview.h"
+#include "widgets/errorreport.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "answercounter.h"
+#include "generator/answercounter.h"
 #include "fuzzinput.h"
 
 namespace {

@@ -21,13 +21,13 @@
 #include <numeric>
 #include <vector>
 
-#include "answercounter.h"
+#include "generator/answercounter.h"
 #include "fuzzinput.h"
-#include "generator.h"
-#include "numberconversion.h"
-#include "randomsource.h"
-#include "settingsrules.h"
-#include "usererror.h"
+#include "generator/generator.h"
+#include "rules/numberconversion.h"
+#include "generator/randomsource.h"
+#include "rules/settingsrules.h"
+#include "rules/usererror.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzzinput.h"
-#include "numberconversion.h"
+#include "rules/numberconversion.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "fuzzinput.h"
 
 #define main zanomiPdfCommandMain
-#include "pdfmain.cpp"
+#include "app/pdfmain.cpp"
 #undef main
 
-#include "generator.h"
-#include "numberconversion.h"
-#include "shiftjis.h"
+#include "generator/generator.h"
+#include "rules/numberconversion.h"
+#include "rules/shiftjis.h"
 
 namespace {
 

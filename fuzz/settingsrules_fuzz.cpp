@@ -16,9 +16,9 @@
 #include <optional>
 
 #include "fuzzinput.h"
-#include "numberconversion.h"
-#include "settingsrules.h"
-#include "usererror.h"
+#include "rules/numberconversion.h"
+#include "rules/settingsrules.h"
+#include "rules/usererror.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <optional>
 #include <span>
 
-#include "problemset.h"
+#include "generator/problemset.h"
 
 namespace zanomi {
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "generator.h"
+#include "generator/generator.h"
 
-#include "answercounter.h"
+#include "generator/answercounter.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,6 @@ namespace {
 // drawn numbers; the checks up front make sure the results fit back into 32 bits.
 using Values = std::array<std::int64_t, kMaxVertexCount>;
 
-constexpr int kMinVertexCount = 3;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // U(n) as a signed number; every bound handed in is at least 1 (see the reasoning at each

@@ -26,8 +26,8 @@
 
 #include <QString>
 
-#include "problemset.h"
-#include "randomsource.h"
+#include "generator/problemset.h"
+#include "generator/randomsource.h"
 
 namespace zanomi {
 

@@ -17,7 +17,13 @@
 namespace zanomi {
 
 inline constexpr int kPuzzleCount = 6;
-inline constexpr int kMaxVertexCount = 6;
+
+// The polygon kinds, 0 triangle .. 3 hexagon, and their vertices: the one place that says
+// how many corners a kind has.
+inline constexpr int kPolygonKindCount = 4;
+inline constexpr int kMinVertexCount = 3;
+constexpr int vertexCountOf(int polygonKind) { return polygonKind + kMinVertexCount; }
+inline constexpr int kMaxVertexCount = vertexCountOf(kPolygonKindCount - 1);
 
 struct Vertex
 {
@@ -50,8 +56,5 @@ enum class NumberKind { Consecutive = 0, Arbitrary = 1, TotalZero = 2 };
 
 // Item indexes of the "consecutive placement" choice.
 enum class Placement { Shuffled = 0, InOrder = 1 };
-
-// Vertices of a polygon kind (0 triangle .. 3 hexagon).
-constexpr int vertexCountOf(int polygonKind) { return polygonKind + 3; }
 
 } // namespace zanomi

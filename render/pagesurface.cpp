@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pagesurface.h"
+#include "render/pagesurface.h"
 
 #include <QRect>
 

@@ -11,8 +11,8 @@
 #include <QColor>
 #include <QString>
 
-#include "pagecanvas.h"
-#include "textplacement.h"
+#include "render/pagecanvas.h"
+#include "render/textplacement.h"
 
 namespace zanomi {
 

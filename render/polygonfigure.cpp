@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "polygonfigure.h"
+#include "render/polygonfigure.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +12,9 @@
 
 #include <QRect>
 
-#include "pagesurface.h"
-#include "randomsource.h"
+#include "generator/randomsource.h"
+#include "render/pagesurface.h"
+#include "render/sheet.h"
 
 namespace zanomi {
 
@@ -32,13 +33,23 @@ using A = TextAnchor;
 // Label anchors keep every value outside its edge: upper edges carry the value on their
 // midpoint, lower edges hang it below, the bottom edge of the triangle and pentagon centres
 // it, and the upright edges of the hexagon centre it beside them.
-constexpr std::array<PolygonShape, 4> kShapes{{
+constexpr std::array<PolygonShape, kPolygonKindCount> kShapes{{
     {3, -90, -30, {A::BottomLeft, A::BottomRight, A::TopCenter}},
     {4, -90, -45, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopLeft}},
     {5, -90, -54, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopCenter, A::TopLeft}},
     {6, -90, -60,
      {A::BottomLeft, A::BottomRight, A::MiddleRight, A::TopRight, A::TopLeft, A::MiddleLeft}},
 }};
+
+constexpr bool shapesMatchTheirKinds()
+{
+    for (int kind = 0; kind < kPolygonKindCount; ++kind) {
+        if (kShapes[std::size_t(kind)].vertexCount != vertexCountOf(kind))
+            return false;
+    }
+    return true;
+}
+static_assert(shapesMatchTheirKinds(), "every polygon kind has its shape, with its corners");
 
 bool isKnownKind(int polygonKind)
 {
@@ -64,10 +75,6 @@ QPoint pointAt(QPoint centre, double distance, double degrees)
     return {centre.x() + int(std::trunc(distance * std::cos(radians))),
             centre.y() + int(std::trunc(distance * std::sin(radians)))};
 }
-
-// The sheet, in page units.
-constexpr int kA4Width = 2100;
-constexpr int kA4Height = 2970;
 
 // Smallest height a number is shrunk to; below it digits no longer print as digits.
 constexpr int kSmallestTextHeight = 10;
@@ -241,14 +248,14 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     // The room of this figure's texts: its share of the sheet, within the printable area.
     // Towards a side of the sheet where no other figure can stand, the room reaches to the
     // edge of the printable area.
-    QRect paper(0, 0, kA4Width, kA4Height);
+    QRect paper(0, 0, kSheetWidth, kSheetHeight);
     if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
         paper &= page->printableArea();
     QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
                request.centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
     if (room.left() - 2 * kFigureRoomHalfWidth < 0)
         room.setLeft(paper.left());
-    if (room.right() + 2 * kFigureRoomHalfWidth > kA4Width)
+    if (room.right() + 2 * kFigureRoomHalfWidth > kSheetWidth)
         room.setRight(paper.right());
     room &= paper;
 

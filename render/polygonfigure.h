@@ -16,8 +16,8 @@
 #include <QPoint>
 #include <QString>
 
-#include "problemset.h"
-#include "textplacement.h"
+#include "generator/problemset.h"
+#include "render/textplacement.h"
 
 namespace zanomi {
 

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "worksheetdocument.h"
+#include "render/worksheetdocument.h"
 
 #include <algorithm>
 
-#include "pagedocument.h"
-#include "pagesurface.h"
+#include "render/pagedocument.h"
+#include "render/pagesurface.h"
 
 namespace zanomi {
 
@@ -72,7 +72,7 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
 {
     const int l = anchors.left;
     const int t = anchors.top;
-    surface.setFontFace(QStringLiteral("ＭＳ ゴシック"));
+    surface.setFontFace(worksheetFace());
     surface.setFontPlain();
     surface.setFontColor(Qt::black);
     surface.setBrushClear(true);

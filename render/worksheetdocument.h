@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "render/sheet.h"
+
 namespace zanomi {
 
 class PageDocument;
@@ -28,9 +30,6 @@ struct HeaderAnchors
     int top = 0;
     int width = 0;
 };
-
-// The sheet's width in tenths of a millimetre (A4).
-inline constexpr int kSheetWidth = 2100;
 
 // The header's anchors for a measured printable area. Without a printer nothing is measured
 // (all zero); the header then stands on the sheet itself, so the name bracket still ends

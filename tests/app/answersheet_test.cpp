@@ -28,9 +28,9 @@
 
 #include "cupssandbox.h"
 #include "pdfreadback.h"
-#include "polygonfigure.h"
-#include "worksheetbatch.h"
-#include "worksheetdocument.h"
+#include "render/polygonfigure.h"
+#include "app/worksheetbatch.h"
+#include "render/worksheetdocument.h"
 
 namespace zanomi {
 namespace {

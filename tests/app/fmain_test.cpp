@@ -13,10 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "errorreport.h"
-#include "fmain.h"
-#include "radiogroup.h"
-#include "shiftjis.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
+#include "widgets/radiogroup.h"
+#include "rules/shiftjis.h"
 #include "testhelpers.h"
 
 namespace zanomi {

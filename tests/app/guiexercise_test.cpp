@@ -44,8 +44,8 @@
 #include <QWheelEvent>
 
 #include "cupssandbox.h"
-#include "fmain.h"
-#include "previewwindow.h"
+#include "app/fmain.h"
+#include "print/previewwindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -49,8 +49,8 @@
 #include "cupssandbox.h"
 #include "pdfreadback.h"
 #include "silentprintersystem.h"
-#include "polygonfigure.h"
-#include "worksheetdocument.h"
+#include "render/polygonfigure.h"
+#include "render/worksheetdocument.h"
 
 // Failures name texts as text.
 inline void PrintTo(const QString &text, std::ostream *os)

@@ -30,14 +30,14 @@
 #include <cups/cups.h>
 
 #include "cupssandbox.h"
-#include "errorreport.h"
-#include "fmain.h"
-#include "pagesurface.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
+#include "render/pagesurface.h"
 #include "pdfreadback.h"
-#include "previewwindow.h"
-#include "printpreview.h"
-#include "printersystem.h"
-#include "radiogroup.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
+#include "print/printersystem.h"
+#include "widgets/radiogroup.h"
 #include "silentprintersystem.h"
 #include "testhelpers.h"
 

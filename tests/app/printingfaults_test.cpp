@@ -24,13 +24,13 @@
 #include <QToolButton>
 
 #include "cupssandbox.h"
-#include "errorreport.h"
-#include "fmain.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
 #include "pdfreadback.h"
-#include "previewwindow.h"
-#include "printjob.h"
-#include "printpreview.h"
-#include "radiogroup.h"
+#include "print/previewwindow.h"
+#include "print/printjob.h"
+#include "print/printpreview.h"
+#include "widgets/radiogroup.h"
 #include "testhelpers.h"
 
 namespace zanomi {

@@ -26,12 +26,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "errorreport.h"
-#include "fmain.h"
-#include "pagecanvas.h"
-#include "previewwindow.h"
-#include "printpreview.h"
-#include "radiogroup.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
+#include "render/pagecanvas.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
+#include "widgets/radiogroup.h"
 #include "testhelpers.h"
 
 namespace zanomi {

@@ -23,15 +23,15 @@
 #include <QTest>
 
 #include "cupssandbox.h"
-#include "errorreport.h"
-#include "fmain.h"
-#include "generator.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "previewwindow.h"
-#include "printpreview.h"
-#include "radiogroup.h"
-#include "worksheetdocument.h"
+#include "widgets/errorreport.h"
+#include "app/fmain.h"
+#include "generator/generator.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
+#include "widgets/radiogroup.h"
+#include "render/worksheetdocument.h"
 #include "testhelpers.h"
 
 // Failures name texts as text.

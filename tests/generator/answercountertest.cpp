@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "answercounter.h"
-#include "generator.h"
-#include "randomsource.h"
+#include "generator/answercounter.h"
+#include "generator/generator.h"
+#include "generator/randomsource.h"
 
 namespace zanomi {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "generator.h"
+#include "generator/generator.h"
 
 namespace zanomi {
 namespace {

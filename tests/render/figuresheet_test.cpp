@@ -25,12 +25,12 @@
 #include <QPainterPathStroker>
 #include <QPolygon>
 
-#include "pagedocument.h"
+#include "render/pagedocument.h"
 #include "pageinspection.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "randomsource.h"
-#include "worksheetdocument.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "generator/randomsource.h"
+#include "render/worksheetdocument.h"
 
 namespace zanomi {
 namespace {

@@ -16,7 +16,7 @@
 #include <QRect>
 #include <QTransform>
 
-#include "pagecanvas.h"
+#include "render/pagecanvas.h"
 
 namespace zanomi::testing {
 

@@ -7,9 +7,9 @@
 
 #include <QFontDatabase>
 
-#include "pagedocument.h"
+#include "render/pagedocument.h"
 #include "pageinspection.h"
-#include "pagesurface.h"
+#include "render/pagesurface.h"
 
 namespace zanomi {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "pagedocument.h"
+#include "render/pagedocument.h"
 #include "pageinspection.h"
-#include "pagesurface.h"
-#include "polygonfigure.h"
-#include "randomsource.h"
+#include "render/pagesurface.h"
+#include "render/polygonfigure.h"
+#include "generator/randomsource.h"
 
 namespace zanomi {
 namespace {

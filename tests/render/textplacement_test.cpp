@@ -4,7 +4,7 @@
 // Where the eight anchors put a text, as pure arithmetic on a given extent.
 #include <gtest/gtest.h>
 
-#include "textplacement.h"
+#include "render/textplacement.h"
 
 namespace zanomi {
 namespace {

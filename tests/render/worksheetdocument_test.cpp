@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pagedocument.h"
+#include "render/pagedocument.h"
 #include "pageinspection.h"
-#include "pagesurface.h"
-#include "worksheetdocument.h"
+#include "render/pagesurface.h"
+#include "render/worksheetdocument.h"
 
 namespace zanomi {
 namespace {

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "errorreport.h"
+#include "widgets/errorreport.h"
 
 namespace zanomi {
 

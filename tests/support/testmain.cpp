@@ -5,8 +5,8 @@
 // program's font substitutions in place, so widgets, fonts and printing are the real ones.
 #include <gtest/gtest.h>
 
-#include "fontsetup.h"
-#include "errorreport.h"
+#include "app/fontsetup.h"
+#include "widgets/errorreport.h"
 
 // The leaks of system libraries the tests cannot avoid, as in lsan-suppressions.txt (which the
 // program started by a test gets through LSAN_OPTIONS); read by the leak checker of a

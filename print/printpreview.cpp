@@ -1,0 +1,198 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "print/printpreview.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "print/previewwindow.h"
+#include "print/printersettings.h"
+#include "print/printersystem.h"
+#include "print/printjob.h"
+#include "widgets/errorreport.h"
+
+namespace zanomi {
+
+namespace {
+
+PrintPreview::PreviewDriver &previewDriver()
+{
+    static PrintPreview::PreviewDriver driver;
+    return driver;
+}
+
+PrintPreview::PrintDialogDriver &printDialogDriver()
+{
+    static PrintPreview::PrintDialogDriver driver;
+    return driver;
+}
+
+// Runs a dialog modally. A driver, when set, runs inside the dialog's own modal loop, so
+// the dialog is tested exactly as the user meets it; whatever the driver leaves open is
+// closed as cancelled, so a test can never leave a modal loop waiting for a person.
+template<typename Dialog>
+int runModal(Dialog &dialog, const std::function<void(Dialog &)> &driver)
+{
+    if (driver) {
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, driver] {
+                try {
+                    driver(dialog);
+                } catch (...) {
+                    reportCurrentException();
+                }
+                if (dialog.isVisible())
+                    dialog.reject();
+            },
+            Qt::QueuedConnection);
+    }
+    return dialog.exec();
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");
+
+[[noreturn]] void throwNoPrinter(const PrinterSettings &printer)
+{
+    if (printer.printerSystemSilent())
+        throw UserError(printerSystemSilentMessage(true));
+    throw UserError(kNoPrinterMessage);
+}
+
+} // namespace
+
+PrintPreview::PrintPreview(PrinterSettings &printer, QObject *parent)
+    : QObject(parent), m_printer(printer)
+{
+}
+
+PrintPreview::~PrintPreview()
+{
+    restoreCursor();
+}
+
+void PrintPreview::BeginDoc()
+{
+    setPrintableArea(m_printer.hasPrinter() ? m_printer.printableArea() : QRect());
+    PageDocument::BeginDoc();
+    // A second BeginDoc without EndDoc keeps the one hourglass it already shows, so the
+    // cursor stack stays balanced however the build ends.
+    if (!m_busyCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busyCursor = true;
+    }
+}
+
+void PrintPreview::EndDoc()
+{
+    PageDocument::EndDoc();
+    restoreCursor();
+}
+
+void PrintPreview::restoreCursor()
+{
+    if (m_busyCursor) {
+        m_busyCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void PrintPreview::Preview()
+{
+    if (isRecording())
+        EndDoc();
+    PreviewWindow window(*this, QApplication::activeWindow());
+    runModal<PreviewWindow>(window, previewDriver());
+}
+
+int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
+{
+    if (!m_printer.hasPrinter())
+        throwNoPrinter(m_printer);
+    const int count = pageCount();
+    if (count == 0)
+        throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
+
+    QPrinter &printer = m_printer.printer();
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        checkPrinterSystem(printer.printerName());
+    QPrintDialog dialog(&printer, dialogParent);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, count);
+    const int onView = std::clamp(pageOnView, 1, count);
+    dialog.setFromTo(onView, onView);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    if (runModal<QPrintDialog>(dialog, printDialogDriver()) != QDialog::Accepted)
+        return 0;
+
+    const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
+    if (pages.empty())
+        throw UserError(QStringLiteral("選ばれた範囲に頁がないため、何も印刷しませんでした"));
+    return printPages(pages);
+}
+
+int PrintPreview::printPages(const std::vector<int> &pages)
+{
+    if (!m_printer.hasPrinter())
+        throwNoPrinter(m_printer);
+    std::vector<int> printed;
+    std::vector<const RecordedPage *> content;
+    for (int page : pages) {
+        Q_ASSERT_X(page >= 1 && page <= pageCount(), "PrintPreview::printPages",
+                   "page number outside the document");
+        if (page >= 1 && page <= pageCount()) {
+            printed.push_back(page);
+            content.push_back(&this->pages()[size_t(page - 1)]);
+        }
+    }
+    if (printed.empty())
+        return 0;
+
+    {
+        const WaitCursor busy;
+        const QByteArray pdf = renderPdf(content, Title);
+        QPrinter &printer = m_printer.printer();
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            // "Print to file" in the dialog: the file is this printer's paper.
+            if (printer.outputFileName().isEmpty())
+                throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
+            savePdf(printer.outputFileName(), pdf);
+        } else {
+            submitPdf(spoolRequestFrom(printer, Title), pdf);
+        }
+    }
+
+    // Counted only now: every page of the job is with the printer system.
+    const PrintHandler handler = OnPrint;
+    if (handler) {
+        for (int page : printed)
+            handler(*this, page);
+    }
+    return int(printed.size());
+}
+
+PrintPreview::PreviewDriver PrintPreview::setPreviewDriver(PreviewDriver driver)
+{
+    return std::exchange(previewDriver(), std::move(driver));
+}
+
+PrintPreview::PrintDialogDriver PrintPreview::setPrintDialogDriver(PrintDialogDriver driver)
+{
+    return std::exchange(printDialogDriver(), std::move(driver));
+}
+
+} // namespace zanomi

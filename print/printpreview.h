@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The print-preview component: records a document, shows it in a modal preview window and
+// prints it.
+//
+// BeginDoc starts a new document on the program's printer: the previous one is discarded,
+// drawing is clipped to that printer's printable area (unclipped without a printer), and
+// the hourglass shows until EndDoc. NewPage and EndDoc are those of PageDocument. Preview
+// opens the window on the closed document, page 1 on view, and returns when it is closed.
+//
+// Printing happens from the window's print button: the print dialog picks the printer and
+// the pages, the pages go to the printer system as one job, and only once that job has been
+// accepted is OnPrint fired, once for every page in it, in print order. A job that fails
+// fires nothing: OnPrint counts exactly the pages that reached the printer.
+//
+// Tests drive the modal windows from inside their own event loops: with a preview driver
+// set, Preview() shows the window as usual and, once its modal loop runs, calls the driver
+// with it; when the driver returns the window is closed unless the driver closed it. The
+// print dialog has the same kind of driver, which accepts or rejects the dialog (returning
+// without either cancels it). Both hooks are process-wide; pass an empty function to remove.
+
+#include <functional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "render/pagedocument.h"
+
+class QPrintDialog;
+class QWidget;
+
+namespace zanomi {
+
+class PreviewWindow;
+class PrinterSettings;
+
+class PrintPreview : public QObject, public PageDocument
+{
+    Q_OBJECT
+
+public:
+    using PrintHandler = std::function<void(PrintPreview &sender, int page)>;
+    using PreviewDriver = std::function<void(PreviewWindow &window)>;
+    using PrintDialogDriver = std::function<void(QPrintDialog &dialog)>;
+
+    explicit PrintPreview(PrinterSettings &printer, QObject *parent = nullptr);
+    ~PrintPreview() override;
+
+    // The window caption and the print job's name.
+    QString Title = QStringLiteral("印刷プレビュー[Norvane]");
+
+    // A word about the document that the preview window's status bar shows beside the page
+    // count; empty for none.
+    QString StatusNote;
+
+    // Fired once per printed page with its 1-based number, after the printer system took
+    // the job that holds it.
+    PrintHandler OnPrint;
+
+    void BeginDoc() override;
+    void EndDoc() override;
+
+    // Shows the closed document modally, page 1 first; returns when the window is closed.
+    // A document still being recorded is closed first.
+    void Preview();
+
+    // The print button: print dialog on the program's printer (page numbers 1..page count,
+    // from and to preset to the page on view, all pages chosen), then printing of the
+    // chosen pages. Returns the number of pages printed, 0 when the dialog was cancelled.
+    // Throws UserError when printing is impossible or failed; nothing was counted then.
+    int printWithDialog(QWidget *dialogParent, int pageOnView);
+
+    // Prints the given pages (1-based, in this order) on the printer as the print dialog
+    // left it, and fires OnPrint for each once the job was accepted. Returns their number.
+    // Throws UserError when they did not reach the printer.
+    int printPages(const std::vector<int> &pages);
+
+    PrinterSettings &printerSettings() { return m_printer; }
+
+    // True while BeginDoc's hourglass is on the screen.
+    bool showsBusyCursor() const { return m_busyCursor; }
+
+    static PreviewDriver setPreviewDriver(PreviewDriver driver);
+    static PrintDialogDriver setPrintDialogDriver(PrintDialogDriver driver);
+
+private:
+    void restoreCursor();
+
+    PrinterSettings &m_printer;
+    bool m_busyCursor = false;
+};
+
+} // namespace zanomi

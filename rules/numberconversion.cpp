@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "rules/numberconversion.h"
+
+#include <limits>
+
+namespace zanomi {
+
+QString notAWholeNumberMessage(const QString &text)
+{
+    // The message travels as a C string (what()), which would end at a NUL pasted into the
+    // field and leave the teacher with a bare "'"; such a character is shown as U+FFFD.
+    QString shown = text;
+    shown.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+    return QStringLiteral("'%1' は整数ではありません").arg(shown);
+}
+
+ConversionError::ConversionError(const QString &text)
+    : std::runtime_error(notAWholeNumberMessage(text).toStdString())
+    , m_text(text)
+{
+}
+
+std::optional<std::int32_t> tryToInt32(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+
+    // Accumulate the magnitude in 64 bits and stop as soon as it leaves the 32-bit range,
+    // so that a long run of digits can neither overflow nor take time.
+    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > kLimit)
+            return std::nullopt;
+    }
+    if (!negative && magnitude == kLimit)
+        return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t toInt32(const QString &text)
+{
+    if (const auto value = tryToInt32(text))
+        return *value;
+    throw ConversionError(text);
+}
+
+} // namespace zanomi

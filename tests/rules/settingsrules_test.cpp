@@ -1,0 +1,348 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "rules/numberconversion.h"
+#include "rules/settingsrules.h"
+#include "rules/shiftjis.h"
+#include "widgets/errorreport.h"
+
+namespace zanomi {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Runs a call that must be refused and returns the message the teacher would read.
+std::string refusalMessage(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "the call was not refused";
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Question text
+
+struct Line1Case
+{
+    int operation;
+    int polygonKind;
+    int numberKind;
+    const char16_t *text;
+    int bytes;
+};
+
+// The 24 lines exactly as the worksheet prints them.
+const Line1Case kLine1Cases[] = {
+    {0, 0, 0, u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の", 64},
+    {0, 0, 1, u"　任意の３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指", 64},
+    {0, 0, 2, u"　任意の３つの数を使って、頂点の和がそれぞれの辺の間の指定された", 64},
+    {0, 1, 0, u"　連続した４つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の", 64},
+    {0, 1, 1, u"　任意の４つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指", 64},
+    {0, 1, 2, u"　任意の４つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された", 72},
+    {0, 2, 0, u"　連続した５つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の", 64},
+    {0, 2, 1, u"　任意の５つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指", 64},
+    {0, 2, 2, u"　任意の５つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された", 72},
+    {0, 3, 0, u"　連続した６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の", 64},
+    {0, 3, 1, u"　任意の６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指", 64},
+    {0, 3, 2, u"　任意の６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された", 72},
+    {1, 0, 0, u"　連続した３つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の", 64},
+    {1, 0, 1, u"　任意の３つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指", 64},
+    {1, 0, 2, u"　任意の３つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
+    {1, 1, 0, u"　連続した４つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の", 64},
+    {1, 1, 1, u"　任意の４つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指", 64},
+    {1, 1, 2, u"　任意の４つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
+    {1, 2, 0, u"　連続した５つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の", 64},
+    {1, 2, 1, u"　任意の５つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指", 64},
+    {1, 2, 2, u"　任意の５つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
+    {1, 3, 0, u"　連続した６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の", 64},
+    {1, 3, 1, u"　任意の６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指", 64},
+    {1, 3, 2, u"　任意の６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
+};
+
+void PrintTo(const Line1Case &c, std::ostream *out)
+{
+    *out << "operation " << c.operation << ", polygon kind " << c.polygonKind << ", number kind "
+         << c.numberKind;
+}
+
+class QuestionLine1Test : public ::testing::TestWithParam<Line1Case>
+{
+};
+
+TEST_P(QuestionLine1Test, isThePrintedLineWithItsShiftJisLength)
+{
+    const Line1Case &c = GetParam();
+    const QString line = questionLine1(c.operation, c.polygonKind, c.numberKind);
+    EXPECT_EQ(line, QString::fromUtf16(c.text));
+    EXPECT_EQ(shiftJisByteCount(line), c.bytes);
+}
+
+// Line 1 and the prefix of line 2 must read as one sentence whatever the break: the count is
+// the polygon's corners, the verb follows the operation, and only the addition-triangle line
+// for numbers totalling zero leaves out "１回ずつ".
+TEST_P(QuestionLine1Test, continuesIntoLine2AsOneSentence)
+{
+    const Line1Case &c = GetParam();
+    const QString digit = QString(QChar(u'０' + vertexCountForPolygon(c.polygonKind)));
+    const bool withoutOnceEach = c.operation == 0 && c.polygonKind == 0 && c.numberKind == 2;
+    const QString sentence = u"　"_s + (c.numberKind == 0 ? u"連続した"_s : u"任意の"_s) + digit
+        + u"つの数を"_s + (withoutOnceEach ? u""_s : u"１回ずつ"_s) + u"使って、頂点の"_s
+        + (c.operation == 0 ? u"和"_s : u"積"_s) + u"がそれぞれの辺の間の指定された"_s
+        + u"数になるように入れなさい。("_s + (c.numberKind == 2 ? u"正の数は"_s : u"数は"_s);
+
+    EXPECT_EQ(questionLine1(c.operation, c.polygonKind, c.numberKind)
+                  + questionLine2Prefix(c.numberKind),
+              sentence);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSettings, QuestionLine1Test, ::testing::ValuesIn(kLine1Cases),
+                         [](const ::testing::TestParamInfo<Line1Case> &info) {
+                             const Line1Case &c = info.param;
+                             return "operation" + std::to_string(c.operation) + "_polygon"
+                                 + std::to_string(c.polygonKind) + "_numbers"
+                                 + std::to_string(c.numberKind);
+                         });
+
+TEST(QuestionLine2Test, prefixesHaveTheirShiftJisLengths)
+{
+    const struct
+    {
+        const char16_t *prefix;
+        int bytes;
+    } prefixes[] = {
+        {u"指定された数になるように入れなさい。(数は", 41},
+        {u"定された数になるように入れなさい。(数は", 39},
+        {u"数になるように入れなさい。(正の数は", 35},
+    };
+    for (int numberKind = 0; numberKind < 3; ++numberKind) {
+        SCOPED_TRACE(numberKind);
+        EXPECT_EQ(questionLine2Prefix(numberKind), QString::fromUtf16(prefixes[numberKind].prefix));
+        EXPECT_EQ(shiftJisByteCount(questionLine2Prefix(numberKind)), prefixes[numberKind].bytes);
+    }
+}
+
+TEST(QuestionLine2Test, showsTheRangeTextsAsTyped)
+{
+    EXPECT_EQ(questionLine2(0, u"5"_s, u"20"_s),
+              u"指定された数になるように入れなさい。(数は5～20のどれか)"_s);
+    EXPECT_EQ(questionLine2(1, u"-5"_s, u"3"_s),
+              u"定された数になるように入れなさい。(数は-5～3のどれか)"_s);
+    EXPECT_EQ(questionLine2(2, u"007"_s, u" 14"_s),
+              u"数になるように入れなさい。(正の数は007～ 14のどれか)"_s);
+}
+
+// The window starts with its design texts and runs no rule at start-up, so they must be what
+// the rules compose for the initial settings (addition, triangle, consecutive, 1 to 12).
+TEST(QuestionTextTest, initialSettingsComposeTheDesignTexts)
+{
+    EXPECT_EQ(questionLine1(0, 0, 0),
+              u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"_s);
+    EXPECT_EQ(questionLine2(0, u"1"_s, u"12"_s),
+              u"指定された数になるように入れなさい。(数は1～12のどれか)"_s);
+}
+
+TEST(QuestionTextTest, refusesIndexesOutsideTheLists)
+{
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(2, 0, 0); }),
+              "「演算の種類」の項目番号 2 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(-1, 0, 0); }),
+              "「演算の種類」の項目番号 -1 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(0, 4, 0); }),
+              "「多角形の種類」の項目番号 4 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(0, 0, 3); }),
+              "「数の種類」の項目番号 3 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)questionLine2Prefix(-1); }),
+              "「数の種類」の項目番号 -1 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)questionLine2(3, u"1"_s, u"12"_s); }),
+              "「数の種類」の項目番号 3 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)vertexCountForPolygon(4); }),
+              "「多角形の種類」の項目番号 4 は範囲外です");
+    EXPECT_THROW((void)questionLine1(0, 0, 3), UserError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Range repair
+
+struct RepairCase
+{
+    const char *name;
+    int vertexCount;
+    RangeTexts typed;
+    RangeTexts repaired;
+};
+
+void PrintTo(const RepairCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RepairRangeTest : public ::testing::TestWithParam<RepairCase>
+{
+};
+
+TEST_P(RepairRangeTest, ordersAndWidensTheRange)
+{
+    const RepairCase &c = GetParam();
+    const RangeTexts result = repairRange(c.typed, c.vertexCount);
+    EXPECT_EQ(result.minText, c.repaired.minText);
+    EXPECT_EQ(result.maxText, c.repaired.maxText);
+
+    // Whatever came in, what goes out must already be repaired: a second pass changes nothing.
+    EXPECT_EQ(repairRange(result, c.vertexCount), result);
+    const qint64 minValue = toInt32(result.minText);
+    const qint64 maxValue = toInt32(result.maxText);
+    EXPECT_GE(maxValue, minValue + c.vertexCount + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, RepairRangeTest,
+    ::testing::Values(
+        RepairCase{"exchange", 3, {u"20"_s, u"5"_s}, {u"5"_s, u"20"_s}},
+        RepairCase{"exchangeKeepsTextsAsTyped", 3, {u"020"_s, u" +5"_s}, {u" +5"_s, u"020"_s}},
+        RepairCase{"exchangeThenRaise", 5, {u"10"_s, u"8"_s}, {u"8"_s, u"17"_s}},
+        RepairCase{"raiseTriangle", 3, {u"1"_s, u"2"_s}, {u"1"_s, u"8"_s}},
+        RepairCase{"raiseSquare", 4, {u"1"_s, u"2"_s}, {u"1"_s, u"9"_s}},
+        RepairCase{"raisePentagon", 5, {u"1"_s, u"2"_s}, {u"1"_s, u"10"_s}},
+        RepairCase{"raiseHexagon", 6, {u"5"_s, u"8"_s}, {u"5"_s, u"15"_s}},
+        RepairCase{"exactlyWideEnough", 3, {u"1"_s, u"8"_s}, {u"1"_s, u"8"_s}},
+        RepairCase{"oneShort", 3, {u"1"_s, u"7"_s}, {u"1"_s, u"8"_s}},
+        RepairCase{"equalValues", 4, {u"3"_s, u"3"_s}, {u"3"_s, u"11"_s}},
+        RepairCase{"equalValuesTypedDifferently", 3, {u"03"_s, u"3"_s}, {u"3"_s, u"10"_s}},
+        RepairCase{"negativeMinimum", 3, {u"-5"_s, u"3"_s}, {u"-5"_s, u"3"_s}},
+        RepairCase{"negativeRangeRaised", 3, {u"-20"_s, u"-19"_s}, {u"-20"_s, u"-13"_s}},
+        RepairCase{"raisedAcrossZero", 6, {u"-7"_s, u"0"_s}, {u"-7"_s, u"3"_s}},
+        RepairCase{"leadingZerosKeptRaisedInPlainDigits", 3, {u"007"_s, u"009"_s},
+                   {u"007"_s, u"14"_s}},
+        RepairCase{"blanksAndSignKept", 3, {u"  +5"_s, u"\t+30"_s}, {u"  +5"_s, u"\t+30"_s}},
+        RepairCase{"wideRangeNeverLowered", 3, {u"5"_s, u"15"_s}, {u"5"_s, u"15"_s}},
+        RepairCase{"hugeMaximumNeverLowered", 6, {u"0"_s, u"2147483647"_s},
+                   {u"0"_s, u"2147483647"_s}},
+        RepairCase{"wholeRange", 6, {u"-2147483648"_s, u"2147483647"_s},
+                   {u"-2147483648"_s, u"2147483647"_s}},
+        RepairCase{"lowestMinimum", 3, {u"-2147483648"_s, u"-2147483648"_s},
+                   {u"-2147483648"_s, u"-2147483641"_s}},
+        RepairCase{"largestMinimumForTriangle", 3, {u"2147483640"_s, u"2147483640"_s},
+                   {u"2147483640"_s, u"2147483647"_s}},
+        RepairCase{"largestMinimumForHexagon", 6, {u"2147483637"_s, u"0"_s},
+                   {u"0"_s, u"2147483637"_s}},
+        RepairCase{"largestMinimumForHexagonRaised", 6, {u"2147483637"_s, u"2147483638"_s},
+                   {u"2147483637"_s, u"2147483647"_s}}),
+    [](const ::testing::TestParamInfo<RepairCase> &info) { return std::string(info.param.name); });
+
+// Switching to a polygon with fewer corners keeps the range as wide as it was.
+TEST(RepairRangeSequenceTest, fewerCornersNeverNarrowTheRange)
+{
+    RangeTexts texts{u"5"_s, u"8"_s};
+    texts = repairRange(texts, 6);
+    EXPECT_EQ(texts, (RangeTexts{u"5"_s, u"15"_s}));
+    texts = repairRange(texts, 3);
+    EXPECT_EQ(texts, (RangeTexts{u"5"_s, u"15"_s}));
+}
+
+struct RefusedRangeCase
+{
+    const char *name;
+    int vertexCount;
+    RangeTexts typed;
+    const char *message;
+};
+
+void PrintTo(const RefusedRangeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedRangeTest : public ::testing::TestWithParam<RefusedRangeCase>
+{
+};
+
+// The caller writes nothing back when the repair throws, so refusing is all it takes to leave
+// both edits as they were.
+TEST_P(RefusedRangeTest, refusesWithTheTeachersMessage)
+{
+    const RefusedRangeCase &c = GetParam();
+    EXPECT_EQ(refusalMessage([&] { (void)repairRange(c.typed, c.vertexCount); }), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RefusedRangeTest,
+    ::testing::Values(
+        RefusedRangeCase{"lettersInMinimum", 3, {u"abc"_s, u"12"_s}, "'abc' は整数ではありません"},
+        RefusedRangeCase{"emptyMinimum", 3, {u""_s, u"12"_s}, "'' は整数ではありません"},
+        RefusedRangeCase{"trailingBlank", 3, {u"5 "_s, u"12"_s}, "'5 ' は整数ではありません"},
+        RefusedRangeCase{"tooLarge", 3, {u"1"_s, u"2147483648"_s},
+                         "'2147483648' は整数ではありません"},
+        RefusedRangeCase{"tooSmall", 3, {u"-2147483649"_s, u"1"_s},
+                         "'-2147483649' は整数ではありません"},
+        RefusedRangeCase{"hexWithDollar", 3, {u"$1F"_s, u"40"_s}, "'$1F' は整数ではありません"},
+        RefusedRangeCase{"hexWithPrefix", 3, {u"1"_s, u"0x1F"_s}, "'0x1F' は整数ではありません"},
+        RefusedRangeCase{"fullWidthDigits", 3, {u"１"_s, u"12"_s}, "'１' は整数ではありません"},
+        RefusedRangeCase{"badMaximum", 3, {u"1"_s, u"xyz"_s}, "'xyz' は整数ではありません"},
+        RefusedRangeCase{"badMaximumWhenExchangeWouldApply", 3, {u"20"_s, u"5x"_s},
+                         "'5x' は整数ではありません"},
+        RefusedRangeCase{"minimumReportedFirst", 3, {u"abc"_s, u"xyz"_s},
+                         "'abc' は整数ではありません"},
+        RefusedRangeCase{"noRoomForTriangle", 3, {u"2147483641"_s, u"2147483647"_s},
+                         "最小値が大きすぎます。最小値は 2147483640 以下にしてください"},
+        RefusedRangeCase{"noRoomForHexagon", 6, {u"2147483638"_s, u"2147483647"_s},
+                         "最小値が大きすぎます。最小値は 2147483637 以下にしてください"},
+        RefusedRangeCase{"noRoomAfterExchange", 3, {u"2147483647"_s, u"2147483645"_s},
+                         "最小値が大きすぎます。最小値は 2147483640 以下にしてください"},
+        RefusedRangeCase{"bothAtTheTop", 4, {u"2147483647"_s, u"2147483647"_s},
+                         "最小値が大きすぎます。最小値は 2147483639 以下にしてください"},
+        RefusedRangeCase{"vertexCountTooSmall", 2, {u"1"_s, u"12"_s}, "頂点の数 2 は範囲外です"},
+        RefusedRangeCase{"vertexCountTooLarge", 7, {u"1"_s, u"12"_s}, "頂点の数 7 は範囲外です"}),
+    [](const ::testing::TestParamInfo<RefusedRangeCase> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST(RepairRangeErrorTest, errorsAreTheProgramsReportableKinds)
+{
+    EXPECT_THROW((void)repairRange({u"abc"_s, u"12"_s}, 3), ConversionError);
+    EXPECT_THROW((void)repairRange({u"2147483647"_s, u"2147483647"_s}, 3), UserError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Consecutive placement
+
+TEST(AllowedPlacementTest, onlyConsecutiveNumbersKeepTheChoice)
+{
+    const struct
+    {
+        int numberKind;
+        int placement;
+        int allowed;
+    } cases[] = {
+        {0, 0, 0}, {0, 1, 1}, // consecutive: the teacher's choice stands
+        {1, 0, 0}, {1, 1, 0}, // arbitrary: "あり" snaps back to "なし"
+        {2, 0, 0}, {2, 1, 0}, // totalling zero: likewise
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "number kind " << c.numberKind << ", placement "
+                                        << c.placement);
+        EXPECT_EQ(allowedPlacement(c.numberKind, c.placement), c.allowed);
+    }
+}
+
+TEST(AllowedPlacementTest, refusesIndexesOutsideTheLists)
+{
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(3, 0); }),
+              "「数の種類」の項目番号 3 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(1, 2); }),
+              "「数の配置の連続性」の項目番号 2 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(0, -1); }),
+              "「数の配置の連続性」の項目番号 -1 は範囲外です");
+}
+
+} // namespace
+} // namespace zanomi

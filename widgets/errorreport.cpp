@@ -1,0 +1,114 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "widgets/errorreport.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <vector>
+
+namespace zanomi {
+
+namespace {
+
+struct GateEntry
+{
+    QPointer<QObject> owner;
+    ReportingApplication::EventGate gate;
+};
+
+std::vector<GateEntry> &eventGates()
+{
+    static std::vector<GateEntry> gates;
+    return gates;
+}
+
+bool isGatedEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+ErrorReporter &currentReporter()
+{
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+void showMessageBox(const QString &text)
+{
+    QString caption = QApplication::applicationDisplayName();
+    if (caption.isEmpty())
+        caption = QStringLiteral("Zanomi");
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+} // namespace
+
+ErrorReporter setErrorReporter(ErrorReporter reporter)
+{
+    ErrorReporter previous = std::move(currentReporter());
+    currentReporter() = std::move(reporter);
+    return previous;
+}
+
+QString reportText(const QString &message)
+{
+    if (message.endsWith(u'.'))
+        return message;
+    return message + u'.';
+}
+
+void reportError(const QString &message)
+{
+    const QString text = reportText(message);
+    if (currentReporter())
+        currentReporter()(text);
+    else
+        showMessageBox(text);
+}
+
+void reportCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        reportError(QStringLiteral("メモリが不足しています"));
+    } catch (const std::exception &error) {
+        reportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportError(QStringLiteral("予期しないエラーが発生しました"));
+    }
+}
+
+ReportingApplication::ReportingApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+void ReportingApplication::addEventGate(QObject *owner, EventGate gate)
+{
+    eventGates().push_back({owner, std::move(gate)});
+}
+
+bool ReportingApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        if (isGatedEvent(event->type()) && !eventGates().empty()) {
+            auto &gates = eventGates();
+            std::erase_if(gates, [](const GateEntry &entry) { return entry.owner.isNull(); });
+            // Copied: a gate may open a message box, whose events come through here too.
+            const auto current = gates;
+            for (const GateEntry &entry : current)
+                if (entry.owner && entry.gate(receiver, event))
+                    return true;
+        }
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return true;
+    }
+}
+
+} // namespace zanomi

@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The program's one error report.
+//
+// Errors are exceptions carrying a UTF-8 message. Whatever escapes an event handler is
+// caught at the toolkit boundary (ReportingApplication::notify, or runReported() around a
+// handler) and shown to the teacher in a message box: error icon, caption "Zanomi", the
+// message with a full stop appended unless it already ends with one, and an OK button.
+// The event is abandoned there and the program goes on.
+//
+// Tests replace the message box with setErrorReporter() to read the report without a modal
+// box stopping them.
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QString>
+
+#include "rules/usererror.h"
+
+namespace zanomi {
+
+using ErrorReporter = std::function<void(const QString &message)>;
+
+// Installs a reporter and returns the one it replaces; an empty reporter restores the box.
+ErrorReporter setErrorReporter(ErrorReporter reporter);
+
+// The text shown for a message: a full stop is appended unless it already ends with one.
+QString reportText(const QString &message);
+
+// Shows the message through the current reporter.
+void reportError(const QString &message);
+
+// Reports the exception currently being handled (call inside a catch block).
+void reportCurrentException();
+
+// Runs a handler; anything it throws is reported and the handler is abandoned.
+// Returns false when an error was reported.
+template<typename Handler>
+bool runReported(Handler &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+// The application object: an exception escaping any event handler is reported instead of
+// ending the program.
+//
+// It also lets a window look at an event before the toolkit acts on it at all: a mouse
+// press moves the keyboard focus before any event filter sees the press, and a field that
+// refuses to be left must be asked first.
+class ReportingApplication : public QApplication
+{
+public:
+    // Returns true to swallow the event.
+    using EventGate = std::function<bool(QObject *receiver, QEvent *event)>;
+
+    ReportingApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The gate lives as long as its owner.
+    static void addEventGate(QObject *owner, EventGate gate);
+};
+
+} // namespace zanomi

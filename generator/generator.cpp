@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace zanomi {
@@ -108,108 +109,138 @@ Values distinctDraw(const GeneratorInput &input, RandomSource &random)
     return values;
 }
 
-// The drawn numbers are different and positive (min >= 0, 0 is never drawn), so the largest
-// of n of them is at least n and any sum of two is at least 3. That keeps every bound below
-// at 1 or more and every derived number negative, never 0.
+// The total-zero variants. Each takes different positive numbers (min >= 0, 0 is never
+// drawn) in the first vertices and turns some of them into negative ones so that all add up
+// to 0. The largest of n such numbers is at least n and any sum of two is at least 3; that
+// keeps every bound below at 1 or more and every derived number negative, never 0.
+using TotalZeroVariant = void (*)(Values &x, RandomSource &random);
+
+// The last vertex takes minus the sum of all the others.
+template<int VertexCount>
+void lastValueBalances(Values &x, RandomSource & /*random*/)
+{
+    std::int64_t sum = 0;
+    for (int j = 0; j + 1 < VertexCount; ++j)
+        sum += x[j];
+    x[VertexCount - 1] = -sum;
+}
+
+// Vertices from and from+1 take two negative numbers that add up to -sum.
+void splitInTwo(Values &x, int from, std::int64_t sum, RandomSource &random)
+{
+    const std::int64_t first = 1 + draw(random, sum - 1);
+    x[from] = -first;
+    x[from + 1] = -(sum - first);
+}
+
+// Vertices from .. from+2 take three negative numbers that add up to -sum, the first at most
+// half of sum and the second at most half of what is left.
+void splitInThree(Values &x, int from, std::int64_t sum, RandomSource &random)
+{
+    const std::int64_t first = 1 + draw(random, sum / 2);
+    const std::int64_t second = 1 + draw(random, (sum - first) / 2);
+    x[from] = -first;
+    x[from + 1] = -second;
+    x[from + 2] = -(sum - first - second);
+}
+
+std::int64_t largestOfFirst(const Values &x, int count)
+{
+    return *std::max_element(x.begin(), x.begin() + count);
+}
+
+// Triangle: the largest drawn number stays, split in two for the other vertices.
+void triangleLargestSplitInTwo(Values &x, RandomSource &random)
+{
+    x[0] = largestOfFirst(x, 3);
+    splitInTwo(x, 1, x[0], random);
+}
+
+// Square: the first two numbers' sum, split in two for the last two vertices.
+void squarePairSplitInTwo(Values &x, RandomSource &random)
+{
+    splitInTwo(x, 2, x[0] + x[1], random);
+}
+
+// Square: the largest drawn number stays, split in three for the other vertices (the first
+// part at most half of it, the second anything that leaves the third at least 1).
+void squareLargestSplitInThree(Values &x, RandomSource &random)
+{
+    const std::int64_t largest = largestOfFirst(x, 4);
+    const std::int64_t first = 1 + draw(random, largest / 2);
+    const std::int64_t second = 1 + draw(random, largest - first - 1);
+    x[0] = largest;
+    x[1] = -first;
+    x[2] = -second;
+    x[3] = -(largest - first - second);
+}
+
+// Pentagon: the first three numbers' sum, split in two for the last two vertices.
+void pentagonThreeSplitInTwo(Values &x, RandomSource &random)
+{
+    splitInTwo(x, 3, x[0] + x[1] + x[2], random);
+}
+
+// Pentagon: the first two numbers' sum, split in three for the last three vertices.
+void pentagonPairSplitInThree(Values &x, RandomSource &random)
+{
+    splitInThree(x, 2, x[0] + x[1], random);
+}
+
+// Hexagon: two pairs' sums become the negatives at vertices 2 and 5, kept apart. Pairing the
+// other way cannot tie as well: both ties together would need x[1] == x[3], and drawn
+// numbers differ.
+void hexagonTwoPairSums(Values &x, RandomSource & /*random*/)
+{
+    const std::int64_t first = x[0] + x[1];
+    const std::int64_t second = x[3] + x[4];
+    if (first != second) {
+        x[2] = -first;
+        x[5] = -second;
+    } else {
+        x[2] = -(x[0] + x[3]);
+        x[5] = -(x[1] + x[4]);
+    }
+}
+
+// Hexagon: the largest number is carried to the front first, then the first three numbers'
+// sum is split in three for the last three vertices.
+void hexagonCarryThenThreeSplitInThree(Values &x, RandomSource &random)
+{
+    detail::carryLargestToFront(std::span(x.data(), 6));
+    splitInThree(x, 3, x[0] + x[1] + x[2], random);
+}
+
+constexpr std::array<TotalZeroVariant, 2> kTriangleVariants{
+    lastValueBalances<3>, triangleLargestSplitInTwo};
+constexpr std::array<TotalZeroVariant, 3> kSquareVariants{
+    lastValueBalances<4>, squarePairSplitInTwo, squareLargestSplitInThree};
+constexpr std::array<TotalZeroVariant, 3> kPentagonVariants{
+    lastValueBalances<5>, pentagonThreeSplitInTwo, pentagonPairSplitInThree};
+constexpr std::array<TotalZeroVariant, 3> kHexagonVariants{
+    lastValueBalances<6>, hexagonTwoPairSums, hexagonCarryThenThreeSplitInThree};
+
+std::span<const TotalZeroVariant> totalZeroVariants(int vertexCount)
+{
+    switch (vertexCount) {
+    case 3: return kTriangleVariants;
+    case 4: return kSquareVariants;
+    case 5: return kPentagonVariants;
+    case 6: return kHexagonVariants;
+    default: return {};
+    }
+}
+
+// One variant is drawn with equal odds among those of the polygon, then applied.
 void applyTotalZeroVariant(Values &x, int vertexCount, RandomSource &random)
 {
-    const auto largestOfFirst = [&x](int count) {
-        return *std::max_element(x.begin(), x.begin() + count);
-    };
-
-    switch (vertexCount) {
-    case 3:
-        if (draw(random, 2) == 0) {
-            x[2] = -(x[0] + x[1]);
-        } else {
-            const std::int64_t m = largestOfFirst(3);
-            const std::int64_t o = 1 + draw(random, m - 1);
-            x[0] = m;
-            x[1] = -o;
-            x[2] = -(m - o);
-        }
-        break;
-    case 4:
-        switch (draw(random, 3)) {
-        case 0:
-            x[3] = -(x[0] + x[1] + x[2]);
-            break;
-        case 1: {
-            const std::int64_t s = x[0] + x[1];
-            const std::int64_t o = 1 + draw(random, s - 1);
-            x[2] = -o;
-            x[3] = -(s - o);
-            break;
-        }
-        default: {
-            const std::int64_t m = largestOfFirst(4);
-            const std::int64_t a = 1 + draw(random, m / 2);
-            const std::int64_t b = 1 + draw(random, m - a - 1);
-            x[0] = m;
-            x[1] = -a;
-            x[2] = -b;
-            x[3] = -(m - a - b);
-            break;
-        }
-        }
-        break;
-    case 5:
-        switch (draw(random, 3)) {
-        case 0:
-            x[4] = -(x[0] + x[1] + x[2] + x[3]);
-            break;
-        case 1: {
-            const std::int64_t s = x[0] + x[1] + x[2];
-            const std::int64_t o = 1 + draw(random, s - 1);
-            x[3] = -o;
-            x[4] = -(s - o);
-            break;
-        }
-        default: {
-            const std::int64_t p = x[0] + x[1];
-            const std::int64_t a = 1 + draw(random, p / 2);
-            const std::int64_t b = 1 + draw(random, (p - a) / 2);
-            x[2] = -a;
-            x[3] = -b;
-            x[4] = -(p - a - b);
-            break;
-        }
-        }
-        break;
-    case 6:
-        switch (draw(random, 3)) {
-        case 0:
-            x[5] = -(x[0] + x[1] + x[2] + x[3] + x[4]);
-            break;
-        case 1: {
-            // The two negatives are kept apart. Pairing the other way cannot tie as well:
-            // both ties together would need x[1] == x[3], and drawn numbers differ.
-            const std::int64_t first = x[0] + x[1];
-            const std::int64_t second = x[3] + x[4];
-            if (first != second) {
-                x[2] = -first;
-                x[5] = -second;
-            } else {
-                x[2] = -(x[0] + x[3]);
-                x[5] = -(x[1] + x[4]);
-            }
-            break;
-        }
-        default: {
-            detail::carryLargestToFront(std::span(x.data(), 6));
-            const std::int64_t p = x[0] + x[1] + x[2];
-            const std::int64_t a = 1 + draw(random, p / 2);
-            const std::int64_t b = 1 + draw(random, (p - a) / 2);
-            x[3] = -a;
-            x[4] = -b;
-            x[5] = -(p - a - b);
-            break;
-        }
-        }
-        break;
-    default:
-        Q_ASSERT(false);
-    }
+    const std::span<const TotalZeroVariant> variants = totalZeroVariants(vertexCount);
+    Q_ASSERT(!variants.empty());
+    if (variants.empty())
+        return;
+    const TotalZeroVariant variant =
+        variants[static_cast<std::size_t>(draw(random, static_cast<std::int64_t>(variants.size())))];
+    variant(x, random);
 }
 
 bool repeatsAValue(const Values &values, int vertexCount)
@@ -221,8 +252,9 @@ bool repeatsAValue(const Values &values, int vertexCount)
 }
 
 // Some variants can make two negative numbers equal, which the question's "１回ずつ" forbids;
-// such a puzzle is drawn afresh. Variant 0 never repeats a number (one negative, the rest
-// different positive ones) and is chosen with odds of at least a third, so the loop ends.
+// such a puzzle is drawn afresh. "The last value balances" never repeats a number (one
+// negative, the rest different positive ones) and is chosen with odds of at least a third,
+// so the loop ends.
 Values totalZeroPuzzle(const GeneratorInput &input, RandomSource &random)
 {
     Values values{};

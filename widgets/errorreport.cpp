@@ -4,29 +4,10 @@
 #include "widgets/errorreport.h"
 
 #include <QMessageBox>
-#include <QPointer>
-#include <vector>
 
 namespace zanomi {
 
 namespace {
-
-struct GateEntry
-{
-    QPointer<QObject> owner;
-    ReportingApplication::EventGate gate;
-};
-
-std::vector<GateEntry> &eventGates()
-{
-    static std::vector<GateEntry> gates;
-    return gates;
-}
-
-bool isGatedEvent(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-}
 
 ErrorReporter &currentReporter()
 {
@@ -87,23 +68,9 @@ ReportingApplication::ReportingApplication(int &argc, char **argv)
 {
 }
 
-void ReportingApplication::addEventGate(QObject *owner, EventGate gate)
-{
-    eventGates().push_back({owner, std::move(gate)});
-}
-
 bool ReportingApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        if (isGatedEvent(event->type()) && !eventGates().empty()) {
-            auto &gates = eventGates();
-            std::erase_if(gates, [](const GateEntry &entry) { return entry.owner.isNull(); });
-            // Copied: a gate may open a message box, whose events come through here too.
-            const auto current = gates;
-            for (const GateEntry &entry : current)
-                if (entry.owner && entry.gate(receiver, event))
-                    return true;
-        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         reportCurrentException();

@@ -54,21 +54,11 @@ bool runReported(Handler &&handler)
 
 // The application object: an exception escaping any event handler is reported instead of
 // ending the program.
-//
-// It also lets a window look at an event before the toolkit acts on it at all: a mouse
-// press moves the keyboard focus before any event filter sees the press, and a field that
-// refuses to be left must be asked first.
 class ReportingApplication : public QApplication
 {
 public:
-    // Returns true to swallow the event.
-    using EventGate = std::function<bool(QObject *receiver, QEvent *event)>;
-
     ReportingApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // The gate lives as long as its owner.
-    static void addEventGate(QObject *owner, EventGate gate);
 };
 
 } // namespace zanomi

@@ -3,13 +3,13 @@
 
 #include "widgets/fieldexitwatcher.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
-
-#include "widgets/errorreport.h"
+#include <QWindow>
 
 namespace zanomi {
 
@@ -27,22 +27,63 @@ QWidget *focusTakerFor(QWidget *widget)
     return nullptr;
 }
 
+bool isPress(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
 } // namespace
+
+// Looks at every press in the application. It is an object of its own because the fields'
+// keys and focus changes, which the watcher filters on the fields themselves, pass through
+// an application filter too.
+class FieldExitWatcher::PressGate : public QObject
+{
+public:
+    explicit PressGate(FieldExitWatcher *watcher)
+        : QObject(watcher)
+        , m_watcher(watcher)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isPress(event->type()) || m_watcher->m_running)
+            return false;
+        return m_watcher->pressLeavesField(watched, static_cast<QMouseEvent *>(event));
+    }
+
+private:
+    FieldExitWatcher *m_watcher;
+};
 
 FieldExitWatcher::FieldExitWatcher(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
-    // A press moves the focus before any event filter sees it, so presses are looked at as
-    // they enter the application.
-    ReportingApplication::addEventGate(this, [this](QObject *receiver, QEvent *) {
-        return !m_running && pressLeavesField(receiver);
-    });
+    new PressGate(this);
 }
 
-bool FieldExitWatcher::pressLeavesField(QObject *receiver)
+bool FieldExitWatcher::pressLeavesField(QObject *receiver, const QMouseEvent *press)
 {
-    auto *widget = qobject_cast<QWidget *>(receiver);
+    // A press from the window system reaches the window first; the window hands it to the
+    // widget under the mouse, and that moves the focus before any filter on the widget sees
+    // the press. So it is judged at the window, for the widget it is going to.
+    QWidget *widget = nullptr;
+    if (receiver->isWindowType()) {
+        if (receiver != m_window->windowHandle())
+            return false;
+        widget = QWidget::mouseGrabber();
+        if (!widget)
+            widget = m_window->childAt(press->position().toPoint());
+        if (!widget)
+            widget = m_window;
+    } else if (!press->spontaneous()) {
+        // Sent straight to a widget by the program: nothing has moved the focus yet.
+        widget = qobject_cast<QWidget *>(receiver);
+    }
     if (!widget || widget->window() != m_window)
         return false;
     const Field *field = focusedField();

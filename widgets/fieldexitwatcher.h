@@ -17,6 +17,7 @@
 #include <QObject>
 
 class QLineEdit;
+class QMouseEvent;
 class QWidget;
 
 namespace zanomi {
@@ -37,6 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class PressGate;
+
     struct Field
     {
         QLineEdit *edit;
@@ -46,8 +49,8 @@ private:
     const Field *focusedField() const;
     const Field *fieldOf(QObject *object) const;
     bool runExit(const Field &field);
-    // True when a press on the receiver would leave the focused field and its handler failed.
-    bool pressLeavesField(QObject *receiver);
+    // True when the press would leave the focused field and its handler failed.
+    bool pressLeavesField(QObject *receiver, const QMouseEvent *press);
 
     QWidget *m_window;
     std::vector<Field> m_fields;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "generator/answercounter.h"
 #include "rules/numberconversion.h"
 #include "rules/usererror.h"
 
@@ -74,6 +75,23 @@ constexpr std::u16string_view kLine1[kOperationCount][kPolygonKindCount][kNumber
         },
     },
 };
+
+// The answer counter judges a puzzle by whether its question says "１回ずつ"; that rule must
+// agree with the texts the pupil reads.
+constexpr bool lineOneAgreesWithTheCounter()
+{
+    for (int operation = 0; operation < kOperationCount; ++operation)
+        for (int kind = 0; kind < kPolygonKindCount; ++kind)
+            for (int numbers = 0; numbers < kNumberKindCount; ++numbers) {
+                const bool saysEachOnce =
+                    kLine1[operation][kind][numbers].find(u"１回ずつ") != std::u16string_view::npos;
+                if (saysEachOnce != questionSaysEachOnce(operation, vertexCountOf(kind),
+                                                         NumberKind(numbers)))
+                    return false;
+            }
+    return true;
+}
+static_assert(lineOneAgreesWithTheCounter());
 
 // Each prefix carries on the sentence from where its line 1 breaks off.
 constexpr std::u16string_view kLine2Prefix[kNumberKindCount] = {

@@ -50,7 +50,8 @@ struct HeaderContent
     bool showDateLine = false;
 };
 
-inline constexpr std::array<QPoint, 6> kFigureSlots{{
+// Puzzle k stands in slot k on both pages.
+inline constexpr std::array<QPoint, kPuzzleCount> kFigureSlots{{
     {600, 800}, {1500, 800}, {600, 1650}, {1500, 1650}, {600, 2500}, {1500, 2500},
 }};
 inline constexpr int kFigureRadius = 300;

@@ -16,8 +16,6 @@ bool isSlot(int slot)
 
 } // namespace
 
-static_assert(kFigureSlots.size() == std::size_t(kPuzzleCount), "one slot for every puzzle");
-
 FigurePlace slotPlace(int slot)
 {
     return {isSlot(slot) ? kFigureSlots[std::size_t(slot)] : QPoint(), kFigureRadius, kVertexFontHeight,

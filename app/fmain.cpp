@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
+#include "app/fontsetup.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "print/printpreview.h"
@@ -41,6 +41,22 @@ double screenScale()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchY() : kDesignDpi;
     return dpi > 0 ? dpi / kDesignDpi : 1.0;
+}
+
+// The choice a radio group shows, refused if its item index is no item of the choice.
+template <typename Choice>
+Choice chosen(const RadioGroup *group)
+{
+    return choiceAt<Choice>(group->itemIndex());
+}
+
+// A radio group of a choice, with the choice's captions and the initial item selected.
+template <typename Choice>
+RadioGroup *choiceGroup(int columns, Choice initial, QWidget *parent)
+{
+    auto *group = new RadioGroup(settingTitle<Choice>(), choiceCaptions<Choice>(), columns, parent);
+    group->setItemIndex(itemIndexOf(initial));
+    return group;
 }
 
 } // namespace
@@ -84,7 +100,7 @@ void TForm1::createControls()
     setFixedSize(qRound(kClientWidth * scale), qRound(kClientHeight * scale));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font(windowFace());
     font.setPixelSize(qRound(11 * scale));
     setFont(font);
 
@@ -107,29 +123,23 @@ void TForm1::createControls()
     Label5 = named(new QLabel(QStringLiteral("最大値"), this), "Label5");
     place(Label5, 301, 203, 36, 13);
 
-    const QStringList noYes{QStringLiteral("なし"), QStringLiteral("あり")};
+    const WorksheetSettings &initial = kInitialSettings;
 
-    edtPrintNum = named(new QLineEdit(QStringLiteral("1"), this), "edtPrintNum");
+    edtPrintNum = named(new QLineEdit(toQString(initial.firstNumberText), this), "edtPrintNum");
     place(edtPrintNum, 71, 69, 26, 21);
-    rgDate = named(new RadioGroup(QStringLiteral("月日の有無"), noYes, 2, this), "rgDate");
+    rgDate = named(choiceGroup(2, initial.dateLine, this), "rgDate");
     place(rgDate, 107, 68, 104, 34);
-    rgOpe = named(new RadioGroup(QStringLiteral("演算の種類"),
-                                 {QStringLiteral("足し算"), QStringLiteral("掛け算")}, 2, this),
-                  "rgOpe");
+    rgOpe = named(choiceGroup(2, initial.operation, this), "rgOpe");
     place(rgOpe, 224, 69, 129, 33);
     edtQuestMes1 = named(new QLineEdit(this), "edtQuestMes1");
     edtQuestMes1->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes1));
-    edtQuestMes1->setText(QStringLiteral("　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"));
+    edtQuestMes1->setText(toQString(initial.line1));
     place(edtQuestMes1, 17, 111, 336, 21);
     edtQuestMes2 = named(new QLineEdit(this), "edtQuestMes2");
     edtQuestMes2->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes2));
-    edtQuestMes2->setText(QStringLiteral("指定された数になるように入れなさい。(数は1～12のどれか)"));
+    edtQuestMes2->setText(toQString(initial.line2));
     place(edtQuestMes2, 17, 139, 336, 21);
-    rgPolygonKind = named(new RadioGroup(QStringLiteral("多角形の種類"),
-                                         {QStringLiteral("正三角形"), QStringLiteral("正方形"),
-                                          QStringLiteral("正五角形"), QStringLiteral("正六角形")},
-                                         1, this),
-                          "rgPolygonKind");
+    rgPolygonKind = named(choiceGroup(1, initial.polygonKind, this), "rgPolygonKind");
     place(rgPolygonKind, 17, 166, 96, 112);
     btnPreview = named(new QPushButton(QStringLiteral("プレビュー"), this), "btnPreview");
     place(btnPreview, 184, 288, 86, 25);
@@ -137,21 +147,15 @@ void TForm1::createControls()
                                     QStringLiteral("閉じる(&C)"), this),
                     "BitBtn1");
     place(BitBtn1, 287, 288, 75, 25);
-    edtMin = named(new QLineEdit(QStringLiteral("1"), this), "edtMin");
+    edtMin = named(new QLineEdit(toQString(initial.minText), this), "edtMin");
     place(edtMin, 258, 219, 30, 21);
-    edtMax = named(new QLineEdit(QStringLiteral("12"), this), "edtMax");
+    edtMax = named(new QLineEdit(toQString(initial.maxText), this), "edtMax");
     place(edtMax, 305, 219, 30, 21);
-    rgSerialType = named(new RadioGroup(QStringLiteral("数の配置の連続性"), noYes, 2, this),
-                         "rgSerialType");
-    rgSerialType->setItemIndex(1);
+    rgSerialType = named(choiceGroup(2, initial.placement, this), "rgSerialType");
     place(rgSerialType, 242, 166, 104, 34);
-    rgQuestType = named(new RadioGroup(QStringLiteral("数の種類"),
-                                       {QStringLiteral("連続した数"), QStringLiteral("任意の数"),
-                                        QStringLiteral("合計が０になる数")},
-                                       1, this),
-                        "rgQuestType");
+    rgQuestType = named(choiceGroup(1, initial.numberKind, this), "rgQuestType");
     place(rgQuestType, 120, 166, 116, 112);
-    rgHint = named(new RadioGroup(QStringLiteral("ヒントの有無"), noYes, 2, this), "rgHint");
+    rgHint = named(choiceGroup(2, initial.hint, this), "rgHint");
     place(rgHint, 242, 244, 104, 34);
 
     for (QLineEdit *edit : {edtQuestMes1, edtQuestMes2})
@@ -181,7 +185,7 @@ void TForm1::FormCreate()
 {
     programRandom().seedFromClock();
     plSetPrinter1.SelectPaper(kPaperA4);
-    m_vertexCount = vertexCountOf(rgPolygonKind->itemIndex());
+    m_vertexCount = vertexCountOf(chosen<PolygonKind>(rgPolygonKind));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -207,9 +211,10 @@ void TForm1::FormShow()
 // question text. Conversions come first, so a bad text changes nothing.
 void TForm1::applySettingsRules()
 {
-    m_vertexCount = vertexCountOf(rgPolygonKind->itemIndex());
-    const SettledQuestion settled = settleQuestion(rgOpe->itemIndex(), rgPolygonKind->itemIndex(),
-                                                   rgQuestType->itemIndex(),
+    const PolygonKind polygonKind = chosen<PolygonKind>(rgPolygonKind);
+    m_vertexCount = vertexCountOf(polygonKind);
+    const SettledQuestion settled = settleQuestion(chosen<Operation>(rgOpe), polygonKind,
+                                                   chosen<NumberKind>(rgQuestType),
                                                    {edtMin->text(), edtMax->text()});
     if (edtMin->text() != settled.range.minText)
         edtMin->setText(settled.range.minText);
@@ -234,13 +239,19 @@ void TForm1::rgOpeClick()
 void TForm1::rgQuestTypeClick()
 {
     // The placement goes back to "なし" first and stays so even if the range is refused.
-    rgSerialType->setItemIndex(allowedPlacement(rgQuestType->itemIndex(), rgSerialType->itemIndex()));
+    applyPlacementRule();
     applySettingsRules();
 }
 
 void TForm1::rgSerialTypeClick()
 {
-    rgSerialType->setItemIndex(allowedPlacement(rgQuestType->itemIndex(), rgSerialType->itemIndex()));
+    applyPlacementRule();
+}
+
+void TForm1::applyPlacementRule()
+{
+    rgSerialType->setItemIndex(itemIndexOf(
+        allowedPlacement(chosen<NumberKind>(rgQuestType), chosen<Placement>(rgSerialType))));
 }
 
 void TForm1::edtMinExit()
@@ -255,74 +266,55 @@ void TForm1::edtMaxExit()
 
 void TForm1::MakeData(int kind, int placement)
 {
-    m_vertexCount = vertexCountOf(kind);
-    GeneratorInput input = generatorInputFor(kind, edtMin->text(), edtMax->text(),
-                                             rgQuestType->itemIndex(), placement);
-    input.operation = rgOpe->itemIndex();
+    const PolygonKind polygonKind = choiceAt<PolygonKind>(kind);
+    const Placement chosenPlacement = choiceAt<Placement>(placement);
+    m_vertexCount = vertexCountOf(polygonKind);
+    GeneratorInput input = generatorInputFor(polygonKind, edtMin->text(), edtMax->text(),
+                                             chosen<NumberKind>(rgQuestType), chosenPlacement);
+    input.operation = chosen<Operation>(rgOpe);
     generateProblemSet(m_problemSet, input, programRandom());
-    m_shownHints.fill(-1);
+    m_figures.newPuzzles();
 }
 
 void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
                              int vertexFontHeight, int penWidth, int puzzleIndex, int form)
 {
-    if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount)
+    // The worksheet draws slots 0 .. 5 in forms 0 and 1 only; anything else has no figure.
+    if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount || form < 0 || form >= kFigureFormCount)
         return;
-    FigureRequest request;
-    request.polygonKind = kind;
-    request.centre = QPoint(x, y);
-    request.radius = radius;
-    request.vertexFontHeight = vertexFontHeight;
-    request.penWidth = penWidth;
-    request.form = form;
-    request.operation = rgOpe->itemIndex();
-    request.hint = rgHint->itemIndex();
-    request.shownHint = m_shownHints[puzzleIndex];
+    FigureChoices choices;
+    choices.polygonKind = choiceAt<PolygonKind>(kind);
+    choices.operation = chosen<Operation>(rgOpe);
+    choices.hint = chosen<Hint>(rgHint);
     PageSurface surface(preview.canvas());
-    const int shown = drawPolygonFigure(surface, request, m_problemSet[puzzleIndex], m_vertexCount,
-                                        programRandom());
-    if (form == int(FigureForm::Question))
-        m_shownHints[puzzleIndex] = shown;
+    m_figures.draw(surface, puzzleIndex, FigureForm(form), {QPoint(x, y), radius, vertexFontHeight, penWidth},
+                   choices, m_problemSet, m_vertexCount, programRandom());
 }
 
 int TForm1::puzzlesWithOtherAnswers() const
 {
-    int count = 0;
-    for (int k = 0; k < kPuzzleCount; ++k)
-        count += hasOtherAnswer(m_problemSet[k], m_shownHints[k]) ? 1 : 0;
-    return count;
+    return m_figures.puzzlesWithOtherAnswers(m_problemSet);
 }
 
 void TForm1::btnPreviewClick()
 {
-    const std::int32_t shown = toInt32(edtPrintNum->text());
-    QuestionNumber = shown;
+    QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
 
     const HeaderAnchors anchors = headerAnchorsFor(
         m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
     HeaderContent content;
     content.line1 = edtQuestMes1->text();
     content.line2 = edtQuestMes2->text();
-    content.showDateLine = rgDate->itemIndex() == 1;
+    content.showDateLine = chosen<DateLine>(rgDate) == DateLine::Shown;
 
     WorksheetSteps steps;
     steps.generate = [this] { MakeData(rgPolygonKind->itemIndex(), rgSerialType->itemIndex()); };
-    steps.drawFigure = [this](PageSurface &, int slot, int form) {
-        const QPoint centre = kFigureSlots[slot];
-        DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), centre.x(), centre.y(),
-                        kFigureRadius, kVertexFontHeight, kFigurePenWidth, slot, form);
+    steps.drawFigure = [this](PageSurface &, int slot, FigureForm form) {
+        const FigurePlace place = slotPlace(slot);
+        DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
+                        place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
     };
-    {
-        // The document lowers the number it is given once the answer sheet starts, also when
-        // the build fails there. It does so in 32 bits; the number is taken back here without
-        // the wrap-around, so every printed page leaves the true next number.
-        std::int32_t recorded = shown;
-        const auto lowered = qScopeGuard([&] {
-            if (recorded != shown)
-                QuestionNumber = std::int64_t(shown) - 1;
-        });
-        recordWorksheet(*plPrev1, anchors, content, recorded, steps);
-    }
+    recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->StatusNote = withOtherAnswers == 0
         ? QStringLiteral("どの問題も答えは１つです")
@@ -334,8 +326,8 @@ void TForm1::plPrev1Print(PrintPreview &, int)
 {
     // Past 2147483647 the field gets the true next number, which the next build refuses
     // with the usual message, never a wrapped negative one.
-    ++QuestionNumber;
-    edtPrintNum->setText(QString::number(QuestionNumber));
+    QuestionNumber.pagePrinted();
+    edtPrintNum->setText(QString::number(QuestionNumber.current()));
 }
 
 } // namespace zanomi

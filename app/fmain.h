@@ -10,14 +10,16 @@
 // what those return. Any error a handler throws is reported at the toolkit boundary and
 // the event is abandoned.
 
-#include <array>
 #include <cstdint>
 
 #include <QWidget>
 
 #include "generator/problemset.h"
+#include "rules/worksheetsettings.h"
 #include "print/pagegeometry.h"
 #include "print/printersettings.h"
+#include "render/worksheetdocument.h"
+#include "render/worksheetfigures.h"
 
 class QFrame;
 class QLabel;
@@ -81,10 +83,8 @@ public:
 
     const PageGeometry &pageGeometry() const { return m_pageGeometry; }
     // The running worksheet number: read from the field at every build, one lower once the
-    // answer sheet is drawn, one higher for every printed page. Held wider than the field's
-    // 32 bits, so that printing the worksheet numbered 2147483647 never wraps round to a
-    // negative number.
-    std::int64_t questionNumber() const { return QuestionNumber; }
+    // answer sheet is drawn, one higher for every printed page (WorksheetNumber).
+    std::int64_t questionNumber() const { return QuestionNumber.current(); }
     int vertexCount() const { return m_vertexCount; }
     const ProblemSet &problemSet() const { return m_problemSet; }
     // Puzzles of the last worksheet with more than one answer, the hints shown considered.
@@ -97,13 +97,14 @@ private:
     void createControls();
     void connectHandlers();
     void applySettingsRules();
+    void applyPlacementRule();
 
     PageGeometry m_pageGeometry;
-    std::int64_t QuestionNumber = 0;
-    int m_vertexCount = 3;
+    WorksheetNumber QuestionNumber;
+    int m_vertexCount = vertexCountOf(kInitialSettings.polygonKind);
     ProblemSet m_problemSet{};
-    // The hint each question figure of the worksheet showed, or -1.
-    std::array<int, kPuzzleCount> m_shownHints{-1, -1, -1, -1, -1, -1};
+    // The figures of the last worksheet, with the hint each question figure showed.
+    WorksheetFigures m_figures;
     FieldExitWatcher *m_exitWatcher = nullptr;
 };
 

@@ -38,7 +38,7 @@ void installFontSubstitutions()
     // proportional cut so that captions keep their natural widths.
     QFont::insertSubstitutions(worksheetFace(),
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+    QFont::insertSubstitutions(windowFace(),
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 }
 

@@ -8,7 +8,15 @@
 
 #include <thread>
 
+#include <QString>
+
 namespace zanomi {
+
+// The face the settings window asks for; the worksheet's is worksheetFace() (render/sheet.h).
+inline QString windowFace()
+{
+    return QStringLiteral("Tahoma");
+}
 
 void installFontSubstitutions();
 

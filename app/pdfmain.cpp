@@ -65,24 +65,49 @@ void reportRefusal(const QString &message)
     writeError(reportText(message));
 }
 
-// A choice given by name: the item index of the window's radio group.
+// A choice given by name: the names and the words the help explains them with, both by
+// item index of the window's radio group.
 struct Choice
 {
     QString optionName;
-    QStringList names; // by item index
+    QStringList names;
+    QString title;
+    QStringList words;
 };
 
-const Choice kPolygonChoice{QStringLiteral("polygon"),
-                            {QStringLiteral("triangle"), QStringLiteral("square"),
-                             QStringLiteral("pentagon"), QStringLiteral("hexagon")}};
-const Choice kOperationChoice{QStringLiteral("operation"),
-                              {QStringLiteral("add"), QStringLiteral("multiply")}};
-const Choice kNumbersChoice{QStringLiteral("numbers"),
-                            {QStringLiteral("consecutive"), QStringLiteral("arbitrary"),
-                             QStringLiteral("zero-sum")}};
-// Item 0 of the placement is "なし" (shuffled), item 1 "あり" (in order).
+template <typename Kind>
+Choice windowChoice(const QString &optionName, const QStringList &names)
+{
+    return {optionName, names, settingTitle<Kind>(), choiceCaptions<Kind>()};
+}
+
+const Choice kPolygonChoice = windowChoice<PolygonKind>(
+    QStringLiteral("polygon"),
+    {QStringLiteral("triangle"), QStringLiteral("square"), QStringLiteral("pentagon"), QStringLiteral("hexagon")});
+const Choice kOperationChoice = windowChoice<Operation>(
+    QStringLiteral("operation"), {QStringLiteral("add"), QStringLiteral("multiply")});
+const Choice kNumbersChoice = windowChoice<NumberKind>(
+    QStringLiteral("numbers"),
+    {QStringLiteral("consecutive"), QStringLiteral("arbitrary"), QStringLiteral("zero-sum")});
+// Item 0 of the placement is "なし" (shuffled), item 1 "あり" (in order); the command says
+// what they do.
 const Choice kRunChoice{QStringLiteral("run"),
-                        {QStringLiteral("shuffled"), QStringLiteral("in-order")}};
+                        {QStringLiteral("shuffled"), QStringLiteral("in-order")},
+                        QStringLiteral("連続した数の並べ方"),
+                        {QStringLiteral("混ぜる"), QStringLiteral("順に並べる")}};
+
+// "title: name word（既定）, name word, …。", the default first, the rest in item order.
+template <typename Kind>
+QString choiceHelp(const Choice &choice, Kind initial)
+{
+    const int first = itemIndexOf(initial);
+    QStringList items{choice.names[first] + u' ' + choice.words[first] + QStringLiteral("（既定）")};
+    for (int index = 0; index < choice.names.size(); ++index) {
+        if (index != first)
+            items << choice.names[index] + u' ' + choice.words[index];
+    }
+    return choice.title + QStringLiteral(": ") + items.join(QStringLiteral(", ")) + QChar(u'。');
+}
 
 class UsageError : public std::exception
 {
@@ -95,7 +120,8 @@ private:
     QString m_message;
 };
 
-std::optional<int> chosenIndex(const QCommandLineParser &parser, const Choice &choice)
+template <typename Kind>
+std::optional<Kind> chosen(const QCommandLineParser &parser, const Choice &choice)
 {
     if (!parser.isSet(choice.optionName))
         return std::nullopt;
@@ -104,7 +130,7 @@ std::optional<int> chosenIndex(const QCommandLineParser &parser, const Choice &c
     if (index < 0)
         throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（'%3' は指定できません）")
                              .arg(choice.optionName, choice.names.join(QStringLiteral(", ")), value));
-    return int(index);
+    return choiceAt<Kind>(int(index));
 }
 
 QString versionText()
@@ -119,10 +145,16 @@ QString versionText()
 
 QString examplesText()
 {
-    return QStringLiteral(
-        "\n"
-        "既定値は設定画面の初期値と同じです（正三角形、足し算、連続した数、順に並べる、\n"
-        "ヒントなし、日付の行なし、最小値 1、最大値 12、問題番号 1）。設定画面と同じ\n"
+    const WorksheetSettings &initial = kInitialSettings;
+    const QString defaults =
+        QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、\n"
+                       "ヒント%5、日付の行%6、最小値 %7、最大値 %8、問題番号 %9）。")
+            .arg(captionText(initial.polygonKind), captionText(initial.operation), captionText(initial.numberKind),
+                 kRunChoice.words[itemIndexOf(initial.placement)], captionText(initial.hint),
+                 captionText(initial.dateLine), toQString(initial.minText), toQString(initial.maxText),
+                 toQString(initial.firstNumberText));
+    return QStringLiteral("\n") + defaults + QStringLiteral(
+        "設定画面と同じ\n"
         "規則が働きます。最小値と最大値は入れ替えや広げる直しを受け、問題文の 2 行は\n"
         "指定がなければ設定から作られます。設定画面が受け付けない設定は同じ\n"
         "メッセージで断り、ファイルは書きません。\n"
@@ -160,17 +192,15 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
         {QStringLiteral("version"), QStringLiteral("版と使用許諾を表示します。")},
-        {QStringLiteral("polygon"),
-         QStringLiteral("多角形の種類: triangle 正三角形（既定）, square 正方形, pentagon 正五角形, hexagon 正六角形。"),
+        {kPolygonChoice.optionName, choiceHelp(kPolygonChoice, kInitialSettings.polygonKind),
          QStringLiteral("kind")},
-        {QStringLiteral("operation"),
-         QStringLiteral("演算の種類: add 足し算（既定）, multiply 掛け算。"), QStringLiteral("op")},
-        {QStringLiteral("numbers"),
-         QStringLiteral("数の種類: consecutive 連続した数（既定）, arbitrary 任意の数, zero-sum 合計が０になる数。"),
+        {kOperationChoice.optionName, choiceHelp(kOperationChoice, kInitialSettings.operation),
+         QStringLiteral("op")},
+        {kNumbersChoice.optionName, choiceHelp(kNumbersChoice, kInitialSettings.numberKind),
          QStringLiteral("kind")},
-        {QStringLiteral("run"),
-         QStringLiteral("連続した数の並べ方: in-order 順に並べる（既定）, shuffled 混ぜる。"
-                        "連続した数のときだけ働きます。"),
+        {kRunChoice.optionName,
+         choiceHelp(kRunChoice, kInitialSettings.placement)
+             + QStringLiteral("%1のときだけ働きます。").arg(captionText(NumberKind::Consecutive)),
          QStringLiteral("order")},
         {QStringLiteral("hint"), QStringLiteral("各問題に頂点の数を 1 つヒントとして書きます。")},
         {QStringLiteral("unique"),
@@ -178,12 +208,15 @@ void addOptions(QCommandLineParser &parser)
                         "作れない設定では断ります。")},
         {QStringLiteral("date-line"), QStringLiteral("月日と時刻を書き込む行を入れます。")},
         {{QStringLiteral("min"), QStringLiteral("minimum")},
-         QStringLiteral("最小値（既定 1）。例: --min 5"), QStringLiteral("n")},
+         QStringLiteral("最小値（既定 %1）。例: --min 5").arg(toQString(kInitialSettings.minText)),
+         QStringLiteral("n")},
         {{QStringLiteral("max"), QStringLiteral("maximum")},
-         QStringLiteral("最大値（既定 12）。狭すぎれば設定画面と同じく広げます。例: --max 20"),
+         QStringLiteral("最大値（既定 %1）。狭すぎれば設定画面と同じく広げます。例: --max 20")
+             .arg(toQString(kInitialSettings.maxText)),
          QStringLiteral("n")},
         {{QStringLiteral("number"), QStringLiteral("first-number")},
-         QStringLiteral("最初の問題番号（既定 1）。2 枚目からは 1 ずつ増えます。例: --number 21"),
+         QStringLiteral("最初の問題番号（既定 %1）。2 枚目からは 1 ずつ増えます。例: --number 21")
+             .arg(toQString(kInitialSettings.firstNumberText)),
          QStringLiteral("n")},
         {QStringLiteral("line1"),
          QStringLiteral("問題文の 1 行目（全角 31 文字まで）。指定がなければ設定から作ります。"),
@@ -206,16 +239,18 @@ void addOptions(QCommandLineParser &parser)
 BatchRequest requestFrom(const QCommandLineParser &parser)
 {
     BatchRequest request;
-    if (const auto index = chosenIndex(parser, kPolygonChoice))
-        request.polygonKind = *index;
-    if (const auto index = chosenIndex(parser, kOperationChoice))
-        request.operation = *index;
-    if (const auto index = chosenIndex(parser, kNumbersChoice))
-        request.numberKind = *index;
-    if (const auto index = chosenIndex(parser, kRunChoice))
-        request.placement = *index;
-    request.hint = parser.isSet(QStringLiteral("hint"));
-    request.dateLine = parser.isSet(QStringLiteral("date-line"));
+    if (const auto kind = chosen<PolygonKind>(parser, kPolygonChoice))
+        request.polygonKind = *kind;
+    if (const auto operation = chosen<Operation>(parser, kOperationChoice))
+        request.operation = *operation;
+    if (const auto kind = chosen<NumberKind>(parser, kNumbersChoice))
+        request.numberKind = *kind;
+    if (const auto placement = chosen<Placement>(parser, kRunChoice))
+        request.placement = *placement;
+    if (parser.isSet(QStringLiteral("hint")))
+        request.hint = Hint::OneVertex;
+    if (parser.isSet(QStringLiteral("date-line")))
+        request.dateLine = DateLine::Shown;
     request.answersLast = parser.isSet(QStringLiteral("answers-last"));
     request.unique = parser.isSet(QStringLiteral("unique"));
     if (parser.isSet(QStringLiteral("min")))

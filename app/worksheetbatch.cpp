@@ -21,7 +21,7 @@
 #include "print/printjob.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
-#include "render/polygonfigure.h"
+#include "render/worksheetfigures.h"
 #include "render/sheet.h"
 #include "rules/filenames.h"
 #include "rules/numberconversion.h"
@@ -33,9 +33,6 @@ namespace zanomi {
 namespace {
 
 constexpr int kNoPrinterMargin = 50; // 5 mm
-
-constexpr int kQuestionForm = 0;
-constexpr int kAnswerForm = 1;
 
 // A typed question line: one line of text no longer than the window's question field takes.
 // The window cannot receive a line break or a longer text from the keyboard, and a longer
@@ -170,46 +167,37 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     PageDocument document;
     document.setPrintableArea(frame.printableArea);
     ProblemSet problems{};
-    // The hint each question figure showed, so that its answer figure knows whether the
-    // puzzle still has another answer.
-    std::array<int, kPuzzleCount> shownHints{};
-    shownHints.fill(-1);
+    WorksheetFigures figures;
+    FigureChoices choices;
+    choices.polygonKind = batch.polygonKind;
+    choices.operation = batch.operation;
+    choices.hint = batch.hint;
+    choices.hintFixesAnswer = batch.unique;
 
     WorksheetSteps steps;
-    steps.generate = [&] { generateProblemSet(problems, batch.generatorInput, random); };
-    steps.drawFigure = [&](PageSurface &surface, int slot, int form) {
-        FigureRequest request;
-        request.polygonKind = batch.polygonKind;
-        request.centre = kFigureSlots[size_t(slot)];
-        request.radius = kFigureRadius;
-        request.vertexFontHeight = kVertexFontHeight;
-        request.penWidth = kFigurePenWidth;
-        request.form = form;
-        request.operation = batch.operation;
-        request.hint = batch.hint ? 1 : 0;
-        const Puzzle &puzzle = problems[size_t(slot)];
-        if (batch.unique)
-            request.hintChoices = puzzle.fixingHints;
-        request.shownHint = shownHints[size_t(slot)];
-        const int shown = drawPolygonFigure(surface, request, puzzle, batch.generatorInput.vertexCount, random);
-        if (form == kQuestionForm)
-            shownHints[size_t(slot)] = shown;
+    steps.generate = [&] {
+        generateProblemSet(problems, batch.generatorInput, random);
+        figures.newPuzzles();
+    };
+    steps.drawFigure = [&](PageSurface &surface, int slot, FigureForm form) {
+        figures.draw(surface, slot, form, slotPlace(slot), choices, problems,
+                     batch.generatorInput.vertexCount, random);
     };
 
     HeaderContent content;
     content.line1 = batch.line1;
     content.line2 = batch.line2;
-    content.showDateLine = batch.dateLine;
+    content.showDateLine = batch.dateLine == DateLine::Shown;
     const auto record = [&](int index) {
-        // The document lowers the number it is handed for the answer figures; every
-        // worksheet of a batch starts again from its own number.
-        std::int32_t number = std::int32_t(batch.firstNumber + index);
+        // Every worksheet of a batch has its own number; what the document makes of it
+        // after the answer sheet is of no use to a file.
+        WorksheetNumber number(std::int32_t(batch.firstNumber + index));
         recordWorksheet(document, frame.anchors, content, number, steps);
     };
 
     const int pageCount = 2 * batch.count;
     int written = 0;
-    const auto write = [&](int form) {
+    const auto write = [&](FigureForm form) {
         writer.addPage(document.pages().at(size_t(form)));
         ++written;
         if (progress && !progress(written, pageCount))
@@ -219,8 +207,8 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     if (!batch.answersLast) {
         for (int index = 0; index < batch.count; ++index) {
             record(index);
-            write(kQuestionForm);
-            write(kAnswerForm);
+            write(FigureForm::Question);
+            write(FigureForm::Answer);
         }
         return;
     }
@@ -230,12 +218,12 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     const RandomSource start = random;
     for (int index = 0; index < batch.count; ++index) {
         record(index);
-        write(kQuestionForm);
+        write(FigureForm::Question);
     }
     random = start;
     for (int index = 0; index < batch.count; ++index) {
         record(index);
-        write(kAnswerForm);
+        write(FigureForm::Answer);
     }
 }
 

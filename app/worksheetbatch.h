@@ -28,22 +28,20 @@ namespace zanomi {
 class PdfPageWriter;
 class PrinterSettings;
 
-// Item indexes of the choices, as the window numbers them.
-inline constexpr int kInOrderPlacement = 1;
-
 // The settings as given, texts exactly as typed. The defaults are the settings window's
-// initial values; an absent question line is composed by the window's rules.
+// initial values (rules/worksheetsettings.h); an absent question line is composed by the
+// window's rules.
 struct BatchRequest
 {
-    int polygonKind = 0;   // 0 triangle, 1 square, 2 pentagon, 3 hexagon
-    int operation = 0;     // 0 addition, 1 multiplication
-    int numberKind = 0;    // 0 consecutive, 1 arbitrary, 2 totalling zero
-    int placement = kInOrderPlacement; // 1 in order ("あり"), 0 shuffled ("なし")
-    bool hint = false;
-    bool dateLine = false;
-    QString minText = QStringLiteral("1");
-    QString maxText = QStringLiteral("12");
-    QString firstNumberText = QStringLiteral("1");
+    PolygonKind polygonKind = kInitialSettings.polygonKind;
+    Operation operation = kInitialSettings.operation;
+    NumberKind numberKind = kInitialSettings.numberKind;
+    Placement placement = kInitialSettings.placement;
+    Hint hint = kInitialSettings.hint;
+    DateLine dateLine = kInitialSettings.dateLine;
+    QString minText = toQString(kInitialSettings.minText);
+    QString maxText = toQString(kInitialSettings.maxText);
+    QString firstNumberText = toQString(kInitialSettings.firstNumberText);
     std::optional<QString> line1;
     std::optional<QString> line2;
     QString countText = QStringLiteral("1");
@@ -59,12 +57,12 @@ inline constexpr int kMaxBatchCount = 10000;
 // Settings checked and settled: what a batch is made from.
 struct WorksheetBatch
 {
-    int polygonKind = 0;
-    int operation = 0;
-    int numberKind = 0;
-    int placement = kInOrderPlacement;
-    bool hint = false;
-    bool dateLine = false;
+    PolygonKind polygonKind = kInitialSettings.polygonKind;
+    Operation operation = kInitialSettings.operation;
+    NumberKind numberKind = kInitialSettings.numberKind;
+    Placement placement = kInitialSettings.placement;
+    Hint hint = kInitialSettings.hint;
+    DateLine dateLine = kInitialSettings.dateLine;
     RangeTexts range;
     QString line1;
     QString line2;

@@ -56,7 +56,7 @@ void registerCounts()
                                                   : Range{"int32", -2147483647 - 1, 2147483647};
                 for (const Range &range : {Range{"1-12", 1, 12}, wide}) {
                     GeneratorInput input{n, range.lo, range.hi, NumberKind(kind), Placement::Shuffled};
-                    input.operation = operation;
+                    input.operation = Operation(operation);
                     const std::string name = std::string("countAnswers/") + (operation ? "products/" : "sums/")
                         + polygonNames[n - 3] + "/" + kindNames[kind] + "/" + range.name;
                     benchmark::RegisterBenchmark(name.c_str(), countOne, input);

@@ -59,7 +59,7 @@ bool plainlyKeepsRules(const AnswerRules &rules, const std::vector<std::int64_t>
     std::vector<std::int64_t> sorted = x;
     std::sort(sorted.begin(), sorted.end());
     const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-    if ((rules.eachOnce || rules.operation == 1 || rules.kind == NumberKind::Consecutive) && !distinct)
+    if ((rules.eachOnce || rules.operation == Operation::Multiplication || rules.kind == NumberKind::Consecutive) && !distinct)
         return false;
     if (rules.kind == NumberKind::Consecutive && sorted.back() - sorted.front() != std::int64_t(x.size()) - 1)
         return false;
@@ -71,7 +71,7 @@ std::int64_t plainSearch(const AnswerRules &rules, const Answer &edges, std::int
     const int n = rules.vertexCount;
     std::vector<std::int64_t> x(static_cast<std::size_t>(n));
     std::int64_t count = 0;
-    const auto edgeOf = [&](std::int64_t a, std::int64_t b) { return rules.operation == 1 ? a * b : a + b; };
+    const auto edgeOf = [&](std::int64_t a, std::int64_t b) { return rules.operation == Operation::Multiplication ? a * b : a + b; };
     const auto place = [&](auto &self, int k) -> void {
         for (std::int64_t v = lo; v <= hi; ++v) {
             x[size_t(k)] = v;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::vector<std::int64_t> in = numbersOf(data, size);
     AnswerRules rules;
-    rules.operation = int(in[0] & 1);
+    rules.operation = Operation(in[0] & 1);
     rules.vertexCount = 3 + int((in[1] % 4 + 4) % 4);
     rules.kind = NumberKind((in[2] % 3 + 3) % 3);
     const int n = rules.vertexCount;

@@ -175,15 +175,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int polygon = typed.selections[0];
     const int kind = typed.selections[1];
     const int placement = typed.selections[2];
-    if (polygon < 0 || polygon > 3 || kind < 0 || kind > 2 || placement < 0 || placement > 1)
+    if (polygon < 0 || polygon >= kPolygonKindCount || kind < 0 || kind >= kChoiceCount<NumberKind>
+        || placement < 0 || placement >= kChoiceCount<Placement>)
         return -1; // the radio groups offer nothing else: not worth keeping in the corpus
+    const PolygonKind polygonKind = choiceAt<PolygonKind>(polygon);
+    const NumberKind numberKind = choiceAt<NumberKind>(kind);
+    const Placement allowed = allowedPlacement(numberKind, choiceAt<Placement>(placement));
 
     RandomSource random(fuzz::inputSeed(data, size));
     GeneratorInput input;
-    input.vertexCount = polygon + 3;
-    input.kind = NumberKind(kind);
-    input.placement = Placement(allowedPlacement(kind, placement));
-    input.operation = int(fuzz::inputSeed(data, size) & 1);
+    input.vertexCount = vertexCountOf(polygonKind);
+    input.kind = numberKind;
+    input.placement = allowed;
+    input.operation = Operation(fuzz::inputSeed(data, size) & 1);
 
     // The range as typed, before the rules had their say: the generator's own checks must
     // hold on their own.
@@ -198,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The range after the repair the settings window makes on leaving a field, read as the
     // preview button reads it.
     try {
-        const SettledQuestion settled = settleQuestion(0, polygon, kind, {typed.minText, typed.maxText});
-        const int operation = input.operation;
-        input = generatorInputFor(polygon, settled.range.minText, settled.range.maxText, kind,
-                                  allowedPlacement(kind, placement));
+        const SettledQuestion settled =
+            settleQuestion(Operation::Addition, polygonKind, numberKind, {typed.minText, typed.maxText});
+        const Operation operation = input.operation;
+        input = generatorInputFor(polygonKind, settled.range.minText, settled.range.maxText, numberKind, allowed);
         input.operation = operation;
     } catch (const ConversionError &) {
         return 0;

@@ -95,14 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto maxValue = zanomi::tryToInt32(input.maxText);
 
     try {
-        fields.placement = zanomi::allowedPlacement(kind, fields.placement);
+        // The window turns each item index into its choice first; a bad one goes no further.
+        const auto numberKind = zanomi::choiceAt<zanomi::NumberKind>(kind);
+        fields.placement = zanomi::itemIndexOf(
+            zanomi::allowedPlacement(numberKind, zanomi::choiceAt<zanomi::Placement>(fields.placement)));
         if (fields.placement != (kind == 0 ? placement : 0))
             fail("the placement rule", QStringLiteral("kind %1, placement %2 -> %3").arg(kind).arg(placement).arg(fields.placement));
-        const int corners = zanomi::vertexCountForPolygon(polygon);
+        const auto polygonKind = zanomi::choiceAt<zanomi::PolygonKind>(polygon);
+        const int corners = zanomi::vertexCountOf(polygonKind);
         if (corners != polygon + 3)
             fail("corners of the polygon");
-        const zanomi::SettledQuestion settled =
-            zanomi::settleQuestion(operation, polygon, kind, {fields.minText, fields.maxText});
+        const zanomi::SettledQuestion settled = zanomi::settleQuestion(
+            zanomi::choiceAt<zanomi::Operation>(operation), polygonKind, numberKind, {fields.minText, fields.maxText});
         fields.minText = settled.range.minText;
         fields.maxText = settled.range.maxText;
         fields.line1 = settled.line1;

@@ -27,7 +27,7 @@ int prior(int k, int n) { return (k + n - 1) % n; }
 
 bool productsUseEachOnce(const AnswerRules &rules)
 {
-    return rules.operation == 1 || rules.eachOnce;
+    return rules.operation == Operation::Multiplication || rules.eachOnce;
 }
 
 // The numbers a single vertex may hold, as intervals.
@@ -453,7 +453,7 @@ AnswerCount countProducts(const AnswerRules &rules, std::span<const std::int64_t
 
 } // namespace
 
-AnswerRules answerRulesFor(int operation, const GeneratorInput &input)
+AnswerRules answerRulesFor(Operation operation, const GeneratorInput &input)
 {
     AnswerRules rules;
     rules.operation = operation;
@@ -465,13 +465,13 @@ AnswerRules answerRulesFor(int operation, const GeneratorInput &input)
     return rules;
 }
 
-Answer edgeValues(int operation, int vertexCount, std::span<const std::int64_t> values)
+Answer edgeValues(Operation operation, int vertexCount, std::span<const std::int64_t> values)
 {
     Answer edges{};
     for (int j = 0; j < vertexCount; ++j) {
         const Wide a = values[prior(j, vertexCount)];
         const Wide b = values[j];
-        const Wide edge = operation == 1 ? a * b : a + b;
+        const Wide edge = operation == Operation::Multiplication ? a * b : a + b;
         edges[j] = std::int64_t(std::clamp(edge, kLowest, kHighest));
     }
     return edges;
@@ -482,7 +482,7 @@ AnswerCount countAnswers(const AnswerRules &rules, std::span<const std::int64_t>
     if (rules.vertexCount < 3 || rules.vertexCount > kMaxVertexCount
         || std::ssize(edges) < rules.vertexCount)
         return {};
-    return rules.operation == 1 ? countProducts(rules, edges) : countSums(rules, edges);
+    return rules.operation == Operation::Multiplication ? countProducts(rules, edges) : countSums(rules, edges);
 }
 
 bool keepsRules(const AnswerRules &rules, std::span<const std::int64_t> values)

@@ -38,7 +38,7 @@ struct HintVertex
 
 struct AnswerRules
 {
-    int operation = 0; // 0 sums, 1 products
+    Operation operation = Operation::Addition;
     int vertexCount = 3;
     NumberKind kind = NumberKind::Consecutive;
     std::int64_t minValue = 1;
@@ -57,17 +57,17 @@ struct AnswerCount
 };
 
 // Whether the question's text says "１回ずつ" for these settings.
-constexpr bool questionSaysEachOnce(int operation, int vertexCount, NumberKind kind)
+constexpr bool questionSaysEachOnce(Operation operation, int vertexCount, NumberKind kind)
 {
-    return !(operation == 0 && vertexCount == 3 && kind == NumberKind::TotalZero);
+    return !(operation == Operation::Addition && vertexCount == 3 && kind == NumberKind::TotalZero);
 }
 
 // The rules a generated puzzle is asked under.
-AnswerRules answerRulesFor(int operation, const GeneratorInput &input);
+AnswerRules answerRulesFor(Operation operation, const GeneratorInput &input);
 
 // Edge j joins vertex j-1 and vertex j (edge 0 the last vertex and vertex 0), as the figure
 // labels them: the sum or the product, in 64 bits.
-Answer edgeValues(int operation, int vertexCount, std::span<const std::int64_t> values);
+Answer edgeValues(Operation operation, int vertexCount, std::span<const std::int64_t> values);
 
 // Every answer to the edges (only the first vertexCount are read) under the rules.
 AnswerCount countAnswers(const AnswerRules &rules, std::span<const std::int64_t> edges);

@@ -11,6 +11,8 @@
 #include <span>
 #include <utility>
 
+#include <QStringList>
+
 namespace zanomi {
 
 namespace {
@@ -266,21 +268,38 @@ Values totalZeroPuzzle(const GeneratorInput &input, RandomSource &random)
     return values;
 }
 
+QString toText(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+template <typename Choice>
+QString caption(Choice choice)
+{
+    return toText(captionOf(choice));
+}
+
+// The captions of every item of a choice, each in the brackets given.
+template <typename Choice>
+QString everyCaption(const QString &open, const QString &close, const QString &between)
+{
+    QStringList captions;
+    for (int item = 0; item < kChoiceCount<Choice>; ++item)
+        captions << open + caption(Choice(item)) + close;
+    return captions.join(between);
+}
+
 QString polygonName(int vertexCount)
 {
-    switch (vertexCount) {
-    case 3: return QStringLiteral("正三角形");
-    case 4: return QStringLiteral("正方形");
-    case 5: return QStringLiteral("正五角形");
-    default: return QStringLiteral("正六角形");
-    }
+    return caption(PolygonKind(std::clamp(vertexCount, kMinVertexCount, kMaxVertexCount) - kMinVertexCount));
 }
 
 // Sums on a polygon with an even number of corners, the run laid round in order: adding 1 to
 // every other vertex and taking 1 from the rest always gives a second run with the same edges.
 bool neverSingleAnswer(const GeneratorInput &input)
 {
-    return input.singleAnswer && !input.hint && input.operation == 0 && input.vertexCount % 2 == 0
+    return input.singleAnswer && input.hint == Hint::None && input.operation == Operation::Addition
+        && input.vertexCount % 2 == 0
         && input.kind == NumberKind::Consecutive && input.placement == Placement::InOrder;
 }
 
@@ -288,7 +307,7 @@ bool acceptable(const Puzzle &puzzle, const GeneratorInput &input)
 {
     if (!input.singleAnswer || !puzzle.otherAnswer)
         return true;
-    return input.hint && puzzle.fixingHints != 0;
+    return input.hint == Hint::OneVertex && puzzle.fixingHints != 0;
 }
 
 } // namespace
@@ -302,14 +321,15 @@ QString generationProblem(const GeneratorInput &input)
 {
     const int n = input.vertexCount;
     if (n < kMinVertexCount || n > kMaxVertexCount) {
-        return QStringLiteral("多角形の頂点の数が%1になっていて、問題を作れません。"
-                              "多角形の種類は正三角形・正方形・正五角形・正六角形から選んでください")
-            .arg(n);
+        return QStringLiteral("多角形の頂点の数が%1になっていて、問題を作れません。%2は%3から選んでください")
+            .arg(n)
+            .arg(toText(ChoiceCaptions<PolygonKind>::title), everyCaption<PolygonKind>({}, {}, QStringLiteral("・")));
     }
     if (input.kind != NumberKind::Consecutive && input.kind != NumberKind::Arbitrary
         && input.kind != NumberKind::TotalZero) {
-        return QStringLiteral("数の種類が正しくありません。"
-                              "数の種類は「連続した数」「任意の数」「合計が０になる数」から選んでください");
+        const QString title = toText(ChoiceCaptions<NumberKind>::title);
+        return QStringLiteral("%1が正しくありません。%1は%2から選んでください")
+            .arg(title, everyCaption<NumberKind>(QStringLiteral("「"), QStringLiteral("」"), {}));
     }
     if (input.minValue > input.maxValue) {
         return QStringLiteral("最小値が最大値より大きいため、問題を作れません。"
@@ -340,10 +360,10 @@ QString generationProblem(const GeneratorInput &input)
             .arg(largestTotalZeroMaximum(n));
     }
     if (neverSingleAnswer(input)) {
-        return QStringLiteral("%1・足し算・連続した数を順に並べた問題には、どれにも別の答えがあり、"
+        return QStringLiteral("%1・%2・%3を順に並べた問題には、どれにも別の答えがあり、"
                               "答えが１つに決まる問題を作れません。"
                               "ヒントを付ける（--hint）と、ヒントの頂点で答えが１つに決まる問題を作ります")
-            .arg(polygonName(n));
+            .arg(polygonName(n), caption(Operation::Addition), caption(NumberKind::Consecutive));
     }
     return {};
 }
@@ -381,7 +401,7 @@ void generateProblemSet(ProblemSet &set, const GeneratorInput &input, RandomSour
                 break;
             if (attempt >= kSingleAnswerAttempts) {
                 throw GenerationError(
-                    input.hint
+                    input.hint == Hint::OneVertex
                         ? QStringLiteral("答えが１つに決まる問題を%1回作り直しても作れませんでした。"
                                          "最小値と最大値を変えてください")
                               .arg(kSingleAnswerAttempts)

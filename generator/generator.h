@@ -45,11 +45,11 @@ struct GeneratorInput
     std::int32_t maxValue;
     NumberKind kind;
     Placement placement; // only the consecutive kind looks at it
-    int operation = 0;   // 0 sums, 1 products: the answers are counted for the edges shown
+    Operation operation = Operation::Addition; // the answers are counted for the edges shown
     // Every puzzle must have one answer only; with a hint, one vertex whose number, shown,
     // leaves one answer is enough. Puzzles are redrawn a bounded number of times.
     bool singleAnswer = false;
-    bool hint = false;
+    Hint hint = Hint::None;
 };
 
 // Redraws allowed for one puzzle before a single-answer generation gives up.

@@ -14,16 +14,17 @@
 
 #include <QString>
 
+#include "generator/choices.h"
+
 namespace zanomi {
 
 inline constexpr int kPuzzleCount = 6;
 
-// The polygon kinds, 0 triangle .. 3 hexagon, and their vertices: the one place that says
-// how many corners a kind has.
-inline constexpr int kPolygonKindCount = 4;
+// The polygon kinds (generator/choices.h) and their vertices: the one place that says how
+// many corners a kind has.
 inline constexpr int kMinVertexCount = 3;
-constexpr int vertexCountOf(int polygonKind) { return polygonKind + kMinVertexCount; }
-inline constexpr int kMaxVertexCount = vertexCountOf(kPolygonKindCount - 1);
+constexpr int vertexCountOf(PolygonKind kind) { return int(kind) + kMinVertexCount; }
+inline constexpr int kMaxVertexCount = vertexCountOf(PolygonKind::Hexagon);
 
 struct Vertex
 {
@@ -50,11 +51,5 @@ constexpr bool hasOtherAnswer(const Puzzle &puzzle, int shownHint)
 }
 
 using ProblemSet = std::array<Puzzle, kPuzzleCount>;
-
-// Item indexes of the "kind of numbers" choice.
-enum class NumberKind { Consecutive = 0, Arbitrary = 1, TotalZero = 2 };
-
-// Item indexes of the "consecutive placement" choice.
-enum class Placement { Shuffled = 0, InOrder = 1 };
 
 } // namespace zanomi

@@ -44,26 +44,26 @@ constexpr std::array<PolygonShape, kPolygonKindCount> kShapes{{
 constexpr bool shapesMatchTheirKinds()
 {
     for (int kind = 0; kind < kPolygonKindCount; ++kind) {
-        if (kShapes[std::size_t(kind)].vertexCount != vertexCountOf(kind))
+        if (kShapes[std::size_t(kind)].vertexCount != vertexCountOf(PolygonKind(kind)))
             return false;
     }
     return true;
 }
 static_assert(shapesMatchTheirKinds(), "every polygon kind has its shape, with its corners");
 
-bool isKnownKind(int polygonKind)
+bool isKnownKind(PolygonKind polygonKind)
 {
-    return polygonKind >= 0 && polygonKind < int(kShapes.size());
+    return int(polygonKind) >= 0 && int(polygonKind) < int(kShapes.size());
 }
 
 // The polygon's inradius, so every label point is its edge's midpoint.
-double labelDistance(int polygonKind, int radius)
+double labelDistance(PolygonKind polygonKind, int radius)
 {
     const double r = radius;
     switch (polygonKind) {
-    case 0: return r / 2;
-    case 1: return std::sqrt(r * r / 2);
-    case 2: return r * std::cos(36.0 * std::numbers::pi / 180);
+    case PolygonKind::Triangle: return r / 2;
+    case PolygonKind::Square: return std::sqrt(r * r / 2);
+    case PolygonKind::Pentagon: return r * std::cos(36.0 * std::numbers::pi / 180);
     default: return r * std::cos(30.0 * std::numbers::pi / 180);
     }
 }
@@ -170,7 +170,7 @@ constexpr int kLargestStepOff = 15;
 
 // Where the value of label j is anchored: on the edge's midpoint, or for the upright edges
 // of the hexagon a little off the line, as the slanting edges' values are.
-QPoint labelPoint(int polygonKind, int j, QPoint midpoint)
+QPoint labelPoint(PolygonKind polygonKind, int j, QPoint midpoint)
 {
     const TextAnchor anchor = labelAnchor(polygonKind, j);
     if (anchor == TextAnchor::MiddleRight)
@@ -187,12 +187,12 @@ QString otherAnswerMarkText()
     return QStringLiteral("別解あり");
 }
 
-FigureGeometry figureGeometry(int polygonKind, QPoint centre, int radius)
+FigureGeometry figureGeometry(PolygonKind polygonKind, QPoint centre, int radius)
 {
     FigureGeometry geometry;
     if (!isKnownKind(polygonKind))
         return geometry;
-    const PolygonShape &shape = kShapes[polygonKind];
+    const PolygonShape &shape = kShapes[std::size_t(polygonKind)];
     const double step = 360.0 / shape.vertexCount;
     const double distance = labelDistance(polygonKind, radius);
     for (int k = 0; k < shape.vertexCount; ++k) {
@@ -202,22 +202,22 @@ FigureGeometry figureGeometry(int polygonKind, QPoint centre, int radius)
     return geometry;
 }
 
-TextAnchor labelAnchor(int polygonKind, int label)
+TextAnchor labelAnchor(PolygonKind polygonKind, int label)
 {
-    if (!isKnownKind(polygonKind) || label < 0 || label >= kShapes[polygonKind].vertexCount)
+    if (!isKnownKind(polygonKind) || label < 0 || label >= kShapes[std::size_t(polygonKind)].vertexCount)
         return TextAnchor::Center;
-    return kShapes[polygonKind].anchors[label];
+    return kShapes[std::size_t(polygonKind)].anchors[label];
 }
 
-QString edgeValueText(int operation, std::int32_t first, std::int32_t second)
+QString edgeValueText(Operation operation, std::int32_t first, std::int32_t second)
 {
     const std::int64_t a = first;
     const std::int64_t b = second;
     switch (operation) {
-    case 0: return QString::number(a + b);
-    case 1: return QString::number(a * b);
-    default: return {};
+    case Operation::Addition: return QString::number(a + b);
+    case Operation::Multiplication: return QString::number(a * b);
     }
+    return {};
 }
 
 int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
@@ -261,7 +261,7 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
 
     const int edgeHeight = 3 * fontHeight / 4;
     surface.setFontHeight(edgeHeight);
-    if (request.operation == 0 || request.operation == 1) {
+    if (isChoice(request.operation)) {
         for (int j = 0; j < n; ++j) {
             const Vertex &from = puzzle.vertices[(j + n - 1) % n];
             const Vertex &to = puzzle.vertices[j];
@@ -310,9 +310,9 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     };
 
     int shownHint = -1;
-    if (request.form == int(FigureForm::Question)) {
+    if (request.form == FigureForm::Question) {
         surface.setFontHeight(fontHeight);
-        if (request.hint == 1) {
+        if (request.hint == Hint::OneVertex) {
             // One draw among the vertices allowed; with all of them allowed, U(n) as ever.
             const std::uint32_t allowed = request.hintChoices & ((1u << n) - 1);
             const int choices = std::popcount(allowed);
@@ -329,7 +329,7 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
             }
             drawVertexNumber(shownHint);
         }
-    } else if (request.form == int(FigureForm::Answer)) {
+    } else if (request.form == FigureForm::Answer) {
         surface.setFontHeight(fontHeight);
         const int count = std::min(vertexCount, kMaxVertexCount);
         for (int k = 0; k < count && k < n; ++k)

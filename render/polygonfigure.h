@@ -30,29 +30,30 @@ struct FigureGeometry
     std::vector<QPoint> labels;
 };
 
-// Vertex and label points for a polygon kind (0 triangle .. 3 hexagon); empty for any
-// other kind.
-FigureGeometry figureGeometry(int polygonKind, QPoint centre, int radius);
+// Vertex and label points for a polygon kind; empty for a value that is no kind.
+FigureGeometry figureGeometry(PolygonKind polygonKind, QPoint centre, int radius);
 
 // The anchor of label j for a polygon kind.
-TextAnchor labelAnchor(int polygonKind, int label);
+TextAnchor labelAnchor(PolygonKind polygonKind, int label);
 
-// The edge value of two vertex values as printed: the true sum (operation 0) or product
-// (operation 1), computed wide enough never to wrap; empty for any other operation.
-QString edgeValueText(int operation, std::int32_t first, std::int32_t second);
+// The edge value of two vertex values as printed: the true sum or product, computed wide
+// enough never to wrap; empty for a value that is no operation.
+QString edgeValueText(Operation operation, std::int32_t first, std::int32_t second);
 
+// The two forms of a figure, 0 and 1 as the worksheet numbers them.
 enum class FigureForm { Question = 0, Answer = 1 };
+inline constexpr int kFigureFormCount = 2;
 
 struct FigureRequest
 {
-    int polygonKind = 0;
+    PolygonKind polygonKind = PolygonKind::Triangle;
     QPoint centre;
     int radius = 300;
     int vertexFontHeight = 80;
     int penWidth = 2;
-    int form = 0;      // 0 question, 1 answer; any other form draws no vertex numbers
-    int operation = 0; // 0 sums, 1 products; any other draws no edge values
-    int hint = 0;      // 1 shows one random vertex number in question form
+    FigureForm form = FigureForm::Question; // any other value draws no vertex numbers
+    Operation operation = Operation::Addition; // any other value draws no edge values
+    Hint hint = Hint::None; // shows one random vertex number in question form
     // Question form: the vertices the hint is drawn from (bit k for vertex k), all by default.
     std::uint8_t hintChoices = 0x3f;
     // Answer form: the vertex the question showed as its hint, or -1. A puzzle that still has

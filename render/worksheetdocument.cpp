@@ -96,25 +96,25 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
 }
 
 void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
-                     std::int32_t &questionNumber, const WorksheetSteps &steps)
+                     WorksheetNumber &number, const WorksheetSteps &steps)
 {
     DocumentGuard guard(document);
     document.BeginDoc();
     PageSurface surface(document.canvas());
 
-    content.questionNumber = questionNumber;
+    content.questionNumber = number.shown();
     drawHeaderBlock(surface, anchors, content);
     steps.generate();
     for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, 0);
+        steps.drawFigure(surface, slot, FigureForm::Question);
 
     document.NewPage();
     drawHeaderBlock(surface, anchors, content);
     // Printing raises the number once per page, so a worksheet printed in full ends one
     // above the number it shows.
-    questionNumber = std::int32_t(std::uint32_t(questionNumber) - 1u);
+    number.answerSheetStarted();
     for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, 1);
+        steps.drawFigure(surface, slot, FigureForm::Answer);
 }
 
 } // namespace zanomi

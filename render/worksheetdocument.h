@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QString>
 
+#include "render/polygonfigure.h"
 #include "render/sheet.h"
 
 namespace zanomi {
@@ -49,7 +50,8 @@ struct HeaderContent
     bool showDateLine = false;
 };
 
-inline constexpr std::array<QPoint, 6> kFigureSlots{{
+// Puzzle k stands in slot k on both pages.
+inline constexpr std::array<QPoint, kPuzzleCount> kFigureSlots{{
     {600, 800}, {1500, 800}, {600, 1650}, {1500, 1650}, {600, 2500}, {1500, 2500},
 }};
 inline constexpr int kFigureRadius = 300;
@@ -62,19 +64,45 @@ QString dateLineText();
 
 void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const HeaderContent &content);
 
+// The running worksheet number. Both pages show the number it was made with; once the answer
+// sheet starts it is one lower, and every printed page raises it by one, so that a worksheet
+// printed once in full leaves it one above the number shown. Held in 64 bits: printing the
+// worksheet numbered 2147483647 leaves 2147483648 (which the next build refuses like any
+// number past 32 bits), never a number wrapped round to the negative end.
+class WorksheetNumber
+{
+public:
+    constexpr WorksheetNumber() = default;
+    constexpr explicit WorksheetNumber(std::int32_t shown) : m_shown(shown), m_current(shown) {}
+
+    // The number both pages show.
+    constexpr std::int32_t shown() const { return m_shown; }
+    // The number as it stands now: shown, less one after the answer sheet started, plus one
+    // for every page printed since.
+    constexpr std::int64_t current() const { return m_current; }
+
+    // The answer sheet starts: one less than shown, however often this is called.
+    constexpr void answerSheetStarted() { m_current = std::int64_t(m_shown) - 1; }
+    constexpr void pagePrinted() { ++m_current; }
+
+private:
+    std::int32_t m_shown = 0;
+    std::int64_t m_current = 0;
+};
+
 // The steps that belong to the program around the document: making the puzzles and drawing
-// one figure of a page (slot, form 0 question / 1 answer).
+// one figure of a page.
 struct WorksheetSteps
 {
     std::function<void()> generate;
-    std::function<void(PageSurface &surface, int slot, int form)> drawFigure;
+    std::function<void(PageSurface &surface, int slot, FigureForm form)> drawFigure;
 };
 
-// Records one worksheet into the document. The question number is shown on both pages and
-// lowered by one before the answer figures, so that printing both pages leaves it one
-// higher than shown. The document is always ended, also when a step throws; the exception
-// then goes on to the caller.
+// Records one worksheet into the document: both pages show the number, and it is lowered
+// (answerSheetStarted()) once page 2's header is drawn, before the answer figures. The
+// document is always ended, also when a step throws; the exception then goes on to the
+// caller, the number lowered if the answer sheet had started.
 void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
-                     std::int32_t &questionNumber, const WorksheetSteps &steps);
+                     WorksheetNumber &number, const WorksheetSteps &steps);
 
 } // namespace zanomi

@@ -16,11 +16,8 @@ namespace zanomi {
 
 namespace {
 
-constexpr int kOperationCount = 2;
-constexpr int kNumberKindCount = 3;
-constexpr int kPlacementCount = 2;
-constexpr int kConsecutiveNumbers = 0;
-constexpr int kNoConsecutivePlacement = 0;
+constexpr int kOperationCount = kChoiceCount<Operation>;
+constexpr int kNumberKindCount = kChoiceCount<NumberKind>;
 
 // max - min must be at least vertexCount + 4: a run of vertexCount consecutive numbers can then
 // start at min, min + 1, ..., min + 5, six places for the six puzzles of a worksheet.
@@ -85,7 +82,7 @@ constexpr bool lineOneAgreesWithTheCounter()
             for (int numbers = 0; numbers < kNumberKindCount; ++numbers) {
                 const bool saysEachOnce =
                     kLine1[operation][kind][numbers].find(u"１回ずつ") != std::u16string_view::npos;
-                if (saysEachOnce != questionSaysEachOnce(operation, vertexCountOf(kind),
+                if (saysEachOnce != questionSaysEachOnce(Operation(operation), vertexCountOf(PolygonKind(kind)),
                                                          NumberKind(numbers)))
                     return false;
             }
@@ -100,17 +97,33 @@ constexpr std::u16string_view kLine2Prefix[kNumberKindCount] = {
     u"数になるように入れなさい。(正の数は",
 };
 
-QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The end of line 2, after the range.
+constexpr std::u16string_view kLine2End = u"のどれか)";
 
-// The radio groups always have one of their items selected, so a bad index means the caller
-// is wrong; refusing with the setting's caption beats reading past a table.
-void checkIndex(int index, int count, const QString &settingName)
+// The initial question lines are those the rules compose for the initial settings.
+constexpr bool initialLinesAreComposed()
 {
-    if (index < 0 || index >= count)
-        throw UserError(QStringLiteral("「%1」の項目番号 %2 は範囲外です").arg(settingName).arg(index));
+    const WorksheetSettings &initial = kInitialSettings;
+    if (kLine1[int(initial.operation)][int(initial.polygonKind)][int(initial.numberKind)] != initial.line1)
+        return false;
+    std::u16string_view rest = initial.line2;
+    for (const std::u16string_view piece : {kLine2Prefix[int(initial.numberKind)], initial.minText,
+                                            std::u16string_view(u"～"), initial.maxText, kLine2End}) {
+        if (!rest.starts_with(piece))
+            return false;
+        rest.remove_prefix(piece.size());
+    }
+    return rest.empty();
+}
+static_assert(initialLinesAreComposed());
+
+// A choice cast from a bad index holds no item; refusing with the setting's caption beats
+// reading past a table.
+template <typename Choice>
+void checkChoice(Choice choice)
+{
+    if (!isChoice(choice))
+        (void)choiceAt<Choice>(int(choice));
 }
 
 void checkVertexCount(int vertexCount)
@@ -119,37 +132,25 @@ void checkVertexCount(int vertexCount)
         throw UserError(QStringLiteral("頂点の数 %1 は範囲外です").arg(vertexCount));
 }
 
-QString operationName() { return QStringLiteral("演算の種類"); }
-QString polygonKindName() { return QStringLiteral("多角形の種類"); }
-QString numberKindName() { return QStringLiteral("数の種類"); }
-QString placementName() { return QStringLiteral("数の配置の連続性"); }
-
 } // namespace
 
-int vertexCountForPolygon(int polygonKind)
+QString questionLine1(Operation operation, PolygonKind polygonKind, NumberKind numberKind)
 {
-    checkIndex(polygonKind, kPolygonKindCount, polygonKindName());
-    return vertexCountOf(polygonKind);
+    checkChoice(operation);
+    checkChoice(polygonKind);
+    checkChoice(numberKind);
+    return toQString(kLine1[int(operation)][int(polygonKind)][int(numberKind)]);
 }
 
-QString questionLine1(int operation, int polygonKind, int numberKind)
+QString questionLine2Prefix(NumberKind numberKind)
 {
-    checkIndex(operation, kOperationCount, operationName());
-    checkIndex(polygonKind, kPolygonKindCount, polygonKindName());
-    checkIndex(numberKind, kNumberKindCount, numberKindName());
-    return toQString(kLine1[operation][polygonKind][numberKind]);
+    checkChoice(numberKind);
+    return toQString(kLine2Prefix[int(numberKind)]);
 }
 
-QString questionLine2Prefix(int numberKind)
+QString questionLine2(NumberKind numberKind, const QString &minText, const QString &maxText)
 {
-    checkIndex(numberKind, kNumberKindCount, numberKindName());
-    return toQString(kLine2Prefix[numberKind]);
-}
-
-QString questionLine2(int numberKind, const QString &minText, const QString &maxText)
-{
-    return questionLine2Prefix(numberKind) + minText + QChar(u'～') + maxText
-        + QStringLiteral("のどれか)");
+    return questionLine2Prefix(numberKind) + minText + QChar(u'～') + maxText + toQString(kLine2End);
 }
 
 RangeTexts repairRange(const RangeTexts &texts, int vertexCount)
@@ -179,31 +180,33 @@ RangeTexts repairRange(const RangeTexts &texts, int vertexCount)
     return repaired;
 }
 
-int allowedPlacement(int numberKind, int placement)
+Placement allowedPlacement(NumberKind numberKind, Placement placement)
 {
-    checkIndex(numberKind, kNumberKindCount, numberKindName());
-    checkIndex(placement, kPlacementCount, placementName());
-    return numberKind == kConsecutiveNumbers ? placement : kNoConsecutivePlacement;
+    checkChoice(numberKind);
+    checkChoice(placement);
+    return numberKind == NumberKind::Consecutive ? placement : Placement::Shuffled;
 }
 
-SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind, const RangeTexts &typed)
+SettledQuestion settleQuestion(Operation operation, PolygonKind polygonKind, NumberKind numberKind,
+                               const RangeTexts &typed)
 {
+    checkChoice(polygonKind);
     SettledQuestion settled;
-    settled.range = repairRange(typed, vertexCountForPolygon(polygonKind));
+    settled.range = repairRange(typed, vertexCountOf(polygonKind));
     settled.line1 = questionLine1(operation, polygonKind, numberKind);
     settled.line2 = questionLine2(numberKind, settled.range.minText, settled.range.maxText);
     return settled;
 }
 
-GeneratorInput generatorInputFor(int polygonKind, const QString &minText, const QString &maxText,
-                                 int numberKind, int placement)
+GeneratorInput generatorInputFor(PolygonKind polygonKind, const QString &minText, const QString &maxText,
+                                 NumberKind numberKind, Placement placement)
 {
     GeneratorInput input;
     input.vertexCount = vertexCountOf(polygonKind);
     input.minValue = toInt32(minText);
     input.maxValue = toInt32(maxText);
-    input.kind = NumberKind(numberKind);
-    input.placement = Placement(placement);
+    input.kind = numberKind;
+    input.placement = placement;
     return input;
 }
 

@@ -4,15 +4,11 @@
 #pragma once
 // The rules that keep the settings window consistent, without the window.
 //
-// The window reads its controls, hands the item indexes and texts to these functions and
-// writes back what they return; nothing here keeps state. Item indexes are those of the
-// radio groups:
-//   operation    0 addition, 1 multiplication
-//   polygonKind  0 triangle, 1 square, 2 pentagon, 3 hexagon
-//   numberKind   0 consecutive numbers, 1 arbitrary numbers, 2 numbers totalling zero
-//   placement    0 "なし", 1 "あり" (consecutive placement)
-// An index outside these lists is refused with a UserError naming the setting; no text is
-// made up for it.
+// The window reads its controls, turns the item indexes into choices (choiceAt() in
+// rules/worksheetsettings.h, which refuses an index outside the radio group), hands them and
+// the texts to these functions and writes back what they return; nothing here keeps state.
+// A choice holding no item of its group is refused all the same, with a UserError naming the
+// setting; no text is made up for it.
 //
 // The two question lines read as one sentence broken in a different place for each number
 // kind, so line 1 depends on the number kind and line 2 continues it from the break.
@@ -20,22 +16,20 @@
 #include <QString>
 
 #include "generator/generator.h"
+#include "rules/worksheetsettings.h"
 
 namespace zanomi {
-
-// Corners of the chosen polygon: 3 for a triangle up to 6 for a hexagon.
-[[nodiscard]] int vertexCountForPolygon(int polygonKind);
 
 // Bytes of Shift-JIS a typed question line may hold (31 full-width characters): the limit of
 // the window's question fields, and of a question line given on the command line.
 inline constexpr int kQuestionLineBytes = 62;
 
-[[nodiscard]] QString questionLine1(int operation, int polygonKind, int numberKind);
-[[nodiscard]] QString questionLine2Prefix(int numberKind);
+[[nodiscard]] QString questionLine1(Operation operation, PolygonKind polygonKind, NumberKind numberKind);
+[[nodiscard]] QString questionLine2Prefix(NumberKind numberKind);
 
 // The prefix, then both range texts exactly as typed ("007" stays "007"):
 // prefix + minText + "～" + maxText + "のどれか)".
-[[nodiscard]] QString questionLine2(int numberKind, const QString &minText,
+[[nodiscard]] QString questionLine2(NumberKind numberKind, const QString &minText,
                                     const QString &maxText);
 
 struct RangeTexts
@@ -59,8 +53,8 @@ struct RangeTexts
 [[nodiscard]] RangeTexts repairRange(const RangeTexts &texts, int vertexCount);
 
 // Consecutive placement only means something for consecutive numbers; every other number
-// kind forces "なし".
-[[nodiscard]] int allowedPlacement(int numberKind, int placement);
+// kind forces "なし" (shuffled).
+[[nodiscard]] Placement allowedPlacement(NumberKind numberKind, Placement placement);
 
 // What the settings rules make of the typed range for the chosen polygon: the repaired
 // range texts and the two question lines composed from them.
@@ -73,13 +67,13 @@ struct SettledQuestion
 
 // Range repair, then the question text, as every settings event of the window does them.
 // Throws, before deciding anything, the errors of repairRange() and questionLine1().
-[[nodiscard]] SettledQuestion settleQuestion(int operation, int polygonKind, int numberKind,
-                                             const RangeTexts &typed);
+[[nodiscard]] SettledQuestion settleQuestion(Operation operation, PolygonKind polygonKind,
+                                             NumberKind numberKind, const RangeTexts &typed);
 
 // The generator's input as a build reads it: the range texts converted (ConversionError for
 // the first that is not a whole number, minimum first) and the placement as the caller read it.
-[[nodiscard]] GeneratorInput generatorInputFor(int polygonKind, const QString &minText,
-                                               const QString &maxText, int numberKind,
-                                               int placement);
+[[nodiscard]] GeneratorInput generatorInputFor(PolygonKind polygonKind, const QString &minText,
+                                               const QString &maxText, NumberKind numberKind,
+                                               Placement placement);
 
 } // namespace zanomi

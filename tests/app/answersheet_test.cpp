@@ -112,7 +112,7 @@ std::array<Figure, 6> readFigures(const std::vector<Word> &words, int polygonKin
         }
         if (!kWhole.match(word.text).hasMatch())
             continue;
-        const FigureGeometry geometry = figureGeometry(polygonKind, kFigureSlots[slot], kFigureRadius);
+        const FigureGeometry geometry = figureGeometry(PolygonKind(polygonKind), kFigureSlots[slot], kFigureRadius);
         const std::int64_t value = word.text.toLongLong();
         bool placed = false;
         for (int k = 0; k < int(geometry.vertices.size()) && !placed; ++k) {
@@ -400,13 +400,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnswerSheetTest, LongQuestionLinesFitAPrinterWithWideMargins)
 {
     BatchRequest request;
-    request.polygonKind = 3;
-    request.operation = 1;
-    request.numberKind = 2;
+    request.polygonKind = PolygonKind::Hexagon;
+    request.operation = Operation::Multiplication;
+    request.numberKind = NumberKind::TotalZero;
     request.minText = QStringLiteral("0");
     request.maxText = QStringLiteral("400000000");
-    request.hint = true;
-    request.dateLine = true;
+    request.hint = Hint::OneVertex;
+    request.dateLine = DateLine::Shown;
     request.countText = QStringLiteral("2");
     request.seedText = QStringLiteral("3");
     PageFrame frame;
@@ -414,13 +414,13 @@ TEST_F(AnswerSheetTest, LongQuestionLinesFitAPrinterWithWideMargins)
     frame.printableArea = QRect(63, 63, 2100 - 126, 2970 - 126);
 
     BatchRequest lowest = request;
-    lowest.numberKind = 0;
+    lowest.numberKind = NumberKind::Consecutive;
     lowest.minText = QStringLiteral("-2147483648");
     lowest.maxText = QStringLiteral("-2147483638");
 
     for (const BatchRequest &asked : {request, lowest}) {
         const WorksheetBatch batch = settleBatch(asked);
-        const QString pdf = folder.filePath(QStringLiteral("wide-margins-%1.pdf").arg(asked.numberKind));
+        const QString pdf = folder.filePath(QStringLiteral("wide-margins-%1.pdf").arg(int(asked.numberKind)));
         saveBatch(pdf, batch, frame);
         expectTextsApartInside(pdf, QRectF(frame.printableArea));
         // The lines are all there, whole, as a search finds them.

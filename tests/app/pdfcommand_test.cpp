@@ -224,7 +224,7 @@ SheetOnPaper readSheet(const QString &pdf, int page, int polygonKind)
         return sheet;
     std::array<FigureGeometry, 6> figures;
     for (size_t slot = 0; slot < figures.size(); ++slot)
-        figures[slot] = figureGeometry(polygonKind, kFigureSlots[slot], kFigureRadius);
+        figures[slot] = figureGeometry(PolygonKind(polygonKind), kFigureSlots[slot], kFigureRadius);
 
     for (const PaperWord &word : inPageUnits(pages[size_t(page)])) {
         if (word.text.startsWith(QStringLiteral("問題No.")))

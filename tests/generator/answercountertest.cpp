@@ -34,7 +34,7 @@ bool plainlyKeepsRules(const AnswerRules &rules, const Values &x)
     Values sorted = x;
     std::sort(sorted.begin(), sorted.end());
     const bool distinct = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-    if ((rules.eachOnce || rules.operation == 1 || rules.kind == NumberKind::Consecutive) && !distinct)
+    if ((rules.eachOnce || rules.operation == Operation::Multiplication || rules.kind == NumberKind::Consecutive) && !distinct)
         return false;
     if (rules.kind == NumberKind::Consecutive && sorted.back() - sorted.front() != n - 1)
         return false;
@@ -57,11 +57,11 @@ std::int64_t searchCount(const AnswerRules &rules, const Answer &edges, std::int
     const auto place = [&](auto &self, int k) -> void {
         for (std::int64_t v = lo; v <= hi; ++v) {
             x[k] = v;
-            if (k > 0 && edgeOf(rules.operation, x[k - 1], v) != edges[k])
+            if (k > 0 && edgeOf(int(rules.operation), x[k - 1], v) != edges[k])
                 continue;
             if (k + 1 < n) {
                 self(self, k + 1);
-            } else if (edgeOf(rules.operation, x[n - 1], x[0]) == edges[0] && plainlyKeepsRules(rules, x)) {
+            } else if (edgeOf(int(rules.operation), x[n - 1], x[0]) == edges[0] && plainlyKeepsRules(rules, x)) {
                 ++count;
             }
         }
@@ -105,12 +105,12 @@ TEST_P(CounterAgainstSearch, CountsEveryAnswer)
 {
     const CounterCase c = GetParam();
     AnswerRules rules;
-    rules.operation = c.operation;
+    rules.operation = Operation(c.operation);
     rules.vertexCount = c.vertexCount;
     rules.kind = c.kind;
     rules.minValue = c.minValue;
     rules.maxValue = c.maxValue;
-    rules.eachOnce = questionSaysEachOnce(c.operation, c.vertexCount, c.kind);
+    rules.eachOnce = questionSaysEachOnce(Operation(c.operation), c.vertexCount, c.kind);
 
     RandomSource random(std::uint64_t(c.operation * 1000 + c.vertexCount * 10 + int(c.kind)));
     const int n = c.vertexCount;
@@ -122,7 +122,7 @@ TEST_P(CounterAgainstSearch, CountsEveryAnswer)
         Values x(n);
         for (auto &v : x)
             v = lo + std::int64_t(random.draw(std::uint64_t(hi - lo + 1)));
-        const Answer edges = edgeValues(c.operation, n, x);
+        const Answer edges = edgeValues(Operation(c.operation), n, x);
         for (int hint = -1; hint < n; hint += (trial % 4 == 0 ? 1 : n + 1)) {
             AnswerRules asked = rules;
             if (hint >= 0) {
@@ -136,7 +136,7 @@ TEST_P(CounterAgainstSearch, CountsEveryAnswer)
                 const Answer &answer = shown == 0 ? counted.first : counted.second;
                 const Values values(answer.begin(), answer.begin() + n);
                 EXPECT_TRUE(plainlyKeepsRules(asked, values)) << c;
-                const Answer again = edgeValues(c.operation, n, values);
+                const Answer again = edgeValues(Operation(c.operation), n, values);
                 EXPECT_TRUE(std::equal(edges.begin(), edges.begin() + n, again.begin())) << c;
             }
             if (counted.count >= 2) {
@@ -169,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(EveryKindOperationAndPolygon, CounterAgainstSearch,
 AnswerRules rulesOf(int operation, int n, NumberKind kind, std::int64_t lo, std::int64_t hi)
 {
     AnswerRules rules;
-    rules.operation = operation;
+    rules.operation = Operation(operation);
     rules.vertexCount = n;
     rules.kind = kind;
     rules.minValue = lo;
     rules.maxValue = hi;
-    rules.eachOnce = questionSaysEachOnce(operation, n, kind);
+    rules.eachOnce = questionSaysEachOnce(Operation(operation), n, kind);
     return rules;
 }
 
@@ -238,7 +238,7 @@ GeneratorInput inputOf(int n, NumberKind kind, std::int32_t lo, std::int32_t hi,
                        Placement placement = Placement::Shuffled)
 {
     GeneratorInput input{n, lo, hi, kind, placement};
-    input.operation = operation;
+    input.operation = Operation(operation);
     return input;
 }
 
@@ -274,7 +274,7 @@ TEST(GeneratorAnswers, MarksAgreeWithTheCount)
         for (int n = 3; n <= 6; ++n) {
             for (const NumberKind kind : {NumberKind::Consecutive, NumberKind::Arbitrary, NumberKind::TotalZero}) {
                 const GeneratorInput input = inputOf(n, kind, kind == NumberKind::TotalZero ? 1 : -6, 12, operation);
-                const AnswerRules rules = answerRulesFor(operation, input);
+                const AnswerRules rules = answerRulesFor(Operation(operation), input);
                 ProblemSet set{};
                 for (int round = 0; round < 40; ++round) {
                     generateProblemSet(set, input, random);
@@ -308,7 +308,7 @@ TEST(GeneratorAnswers, SingleAnswerWorksheets)
                 for (const bool hint : {false, true}) {
                     GeneratorInput input = inputOf(n, kind, 1, 12, operation);
                     input.singleAnswer = true;
-                    input.hint = hint;
+                    input.hint = hint ? Hint::OneVertex : Hint::None;
                     ProblemSet set{};
                     try {
                         for (int round = 0; round < 20; ++round) {
@@ -337,7 +337,7 @@ TEST(GeneratorAnswers, SingleAnswerWorksheets)
         input.singleAnswer = true;
         const QString problem = generationProblem(input);
         EXPECT_TRUE(problem.contains(QStringLiteral("--hint"))) << problem.toStdString();
-        input.hint = true;
+        input.hint = Hint::OneVertex;
         EXPECT_TRUE(generationProblem(input).isEmpty());
     }
 

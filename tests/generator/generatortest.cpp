@@ -441,13 +441,13 @@ std::vector<RefusedRow> refusedRows()
     };
     const QString minimum = QStringLiteral("最小値");
     const QString maximum = QStringLiteral("最大値");
-    const QString polygon = QStringLiteral("多角形の種類");
+    const QString polygon = QStringLiteral("多角形の種類は正三角形・正方形・正五角形・正六角形から選んでください");
     using enum NumberKind;
     return {
         {"TwoVertices", input(2, 1, 12, Consecutive), polygon},
         {"SevenVertices", input(7, 1, 20, Arbitrary), polygon},
         {"UnknownNumberKind", input(3, 1, 12, static_cast<NumberKind>(3)),
-         QStringLiteral("数の種類")},
+         QStringLiteral("数の種類が正しくありません。数の種類は「連続した数」「任意の数」「合計が０になる数」から選んでください")},
         {"MinimumAboveMaximum", input(3, 12, 1, Arbitrary), minimum},
         {"ConsecutiveTriangleFiveStarts", input(3, 1, 7, Consecutive), maximum},
         {"ConsecutiveHexagonFiveStarts", input(6, -3, 6, Consecutive), maximum},

@@ -117,14 +117,14 @@ protected:
         for (std::size_t row = 0; row < kFigures.size(); ++row) {
             for (const int form : {0, 1}) {
                 FigureRequest request;
-                request.polygonKind = kFigures[row].kind;
+                request.polygonKind = PolygonKind(kFigures[row].kind);
                 request.centre = QPoint(form == 0 ? 550 : 1550, rowCentres[row]);
                 request.radius = 300;
                 request.vertexFontHeight = kFontHeight;
                 request.penWidth = kPenWidth;
-                request.form = form;
-                request.operation = kFigures[row].operation;
-                request.hint = 1;
+                request.form = FigureForm(form);
+                request.operation = Operation(kFigures[row].operation);
+                request.hint = Hint::OneVertex;
                 const std::size_t first = page().commands().size();
                 drawPolygonFigure(surface, request, makePuzzle(kFigures[row]),
                                   vertexCountOf(request.polygonKind), random);
@@ -136,13 +136,13 @@ protected:
         document.NewPage();
         for (std::size_t slot = 0; slot < kWorstFigures.size(); ++slot) {
             FigureRequest request;
-            request.polygonKind = kWorstFigures[slot].kind;
+            request.polygonKind = PolygonKind(kWorstFigures[slot].kind);
             request.centre = kWorksheetSlots[slot];
             request.radius = 300;
             request.vertexFontHeight = kFontHeight;
             request.penWidth = kPenWidth;
-            request.form = 1;
-            request.operation = kWorstFigures[slot].operation;
+            request.form = FigureForm::Answer;
+            request.operation = Operation(kWorstFigures[slot].operation);
             const std::size_t first = page().commands().size();
             drawPolygonFigure(surface, request, makePuzzle(kWorstFigures[slot]),
                               vertexCountOf(request.polygonKind), random);

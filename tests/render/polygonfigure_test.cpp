@@ -79,7 +79,7 @@ TEST(FigureGeometry, MatchesTheWorkedValuesAtRadius300)
     for (const WorkedValues &row : kWorkedValues) {
         SCOPED_TRACE("kind " + std::to_string(row.kind));
         for (const QPoint centre : {kCentre, QPoint(1500, 2500), QPoint(0, 0)}) {
-            const FigureGeometry geometry = figureGeometry(row.kind, centre, kRadius);
+            const FigureGeometry geometry = figureGeometry(PolygonKind(row.kind), centre, kRadius);
             expectOffsets(geometry.vertices, row.vertices, centre, "vertex");
             expectOffsets(geometry.labels, row.labels, centre, "label");
         }
@@ -89,7 +89,7 @@ TEST(FigureGeometry, MatchesTheWorkedValuesAtRadius300)
 TEST(FigureGeometry, CutsTowardZeroNotDown)
 {
     // At radius 301 the triangle's lower vertices sit 260.67 to either side: -260, not -261.
-    const FigureGeometry geometry = figureGeometry(0, QPoint(0, 0), 301);
+    const FigureGeometry geometry = figureGeometry(PolygonKind::Triangle, QPoint(0, 0), 301);
     ASSERT_EQ(geometry.vertices.size(), 3u);
     EXPECT_EQ(geometry.vertices[1].x(), -260);
     EXPECT_EQ(geometry.vertices[2].x(), 260);
@@ -98,7 +98,7 @@ TEST(FigureGeometry, CutsTowardZeroNotDown)
 TEST(FigureGeometry, UnknownKindHasNoPoints)
 {
     for (const int kind : {-1, 4, 100}) {
-        const FigureGeometry geometry = figureGeometry(kind, kCentre, kRadius);
+        const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
         EXPECT_TRUE(geometry.vertices.empty()) << kind;
         EXPECT_TRUE(geometry.labels.empty()) << kind;
     }
@@ -144,17 +144,18 @@ protected:
         drawPolygonFigure(surface, request, makePuzzle(values), vertexCountOf(request.polygonKind), random);
     }
 
+    // Item indexes as they are, those outside the choices included: the figure must cope.
     static FigureRequest request(int kind, int form, int operation = 0, int hint = 0)
     {
         FigureRequest r;
-        r.polygonKind = kind;
+        r.polygonKind = PolygonKind(kind);
         r.centre = kCentre;
         r.radius = kRadius;
         r.vertexFontHeight = kFontHeight;
         r.penWidth = 2;
-        r.form = form;
-        r.operation = operation;
-        r.hint = hint;
+        r.form = FigureForm(form);
+        r.operation = Operation(operation);
+        r.hint = Hint(hint);
         return r;
     }
 
@@ -185,8 +186,8 @@ TEST_F(PolygonFigureTest, DrawsOutlineThenCirclesThenEdgeValues)
         SCOPED_TRACE("kind " + std::to_string(kind));
         document.BeginDoc();
         draw(request(kind, 0), kValues);
-        const std::size_t n = std::size_t(vertexCountOf(kind));
-        const FigureGeometry geometry = figureGeometry(kind, kCentre, kRadius);
+        const std::size_t n = std::size_t(vertexCountOf(PolygonKind(kind)));
+        const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
 
         std::vector<std::size_t> expectedKinds(n, kLine);
         expectedKinds.insert(expectedKinds.end(), n, kEllipse);
@@ -222,8 +223,8 @@ TEST_F(PolygonFigureTest, EdgeValuesStandAtTheirLabelPointsWithTheirAnchors)
             SCOPED_TRACE("kind " + std::to_string(kind) + " operation " + std::to_string(operation));
             document.BeginDoc();
             draw(request(kind, 0, operation), kValues);
-            const int n = vertexCountOf(kind);
-            const FigureGeometry geometry = figureGeometry(kind, kCentre, kRadius);
+            const int n = vertexCountOf(PolygonKind(kind));
+            const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
             const auto texts = commandsOf<TextCommand>(page());
             ASSERT_EQ(texts.size(), std::size_t(n));
             for (int j = 0; j < n; ++j) {
@@ -288,8 +289,8 @@ TEST_F(PolygonFigureTest, QuestionWithoutHintLeavesEveryCircleEmptyAndDrawsNothi
 TEST_F(PolygonFigureTest, QuestionWithHintShowsOneRandomVertexFromOneDraw)
 {
     for (int kind = 0; kind < 4; ++kind) {
-        const int n = vertexCountOf(kind);
-        const FigureGeometry geometry = figureGeometry(kind, kCentre, kRadius);
+        const int n = vertexCountOf(PolygonKind(kind));
+        const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
         std::set<int> shown;
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
@@ -326,8 +327,8 @@ TEST_F(PolygonFigureTest, AnswerShowsEveryVertexCentredInItsCircle)
             document.BeginDoc();
             random.seed(kSeed);
             draw(request(kind, 1, 0, hint), kValues);
-            const int n = vertexCountOf(kind);
-            const FigureGeometry geometry = figureGeometry(kind, kCentre, kRadius);
+            const int n = vertexCountOf(PolygonKind(kind));
+            const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
             const auto texts = commandsOf<TextCommand>(page());
             ASSERT_EQ(texts.size(), std::size_t(2 * n)) << "edge values, then vertex numbers";
             for (int k = 0; k < n; ++k) {
@@ -349,7 +350,7 @@ TEST_F(PolygonFigureTest, VertexNumberOfCellHeight80StandsFortyAboveTheVertex)
 {
     draw(request(1, 1), {1, 2, 3, 4});
     const auto texts = commandsOf<TextCommand>(page());
-    const FigureGeometry geometry = figureGeometry(1, kCentre, kRadius);
+    const FigureGeometry geometry = figureGeometry(PolygonKind::Square, kCentre, kRadius);
     ASSERT_EQ(texts.size(), 8u);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(texts[std::size_t(4 + k)].topLeft.y(), geometry.vertices[std::size_t(k)].y() - 40);

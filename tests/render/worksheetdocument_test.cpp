@@ -149,8 +149,8 @@ struct FigureCall
 {
     int page;
     int slot;
-    int form;
-    std::int32_t questionNumber;
+    FigureForm form;
+    std::int64_t questionNumber;
     bool operator==(const FigureCall &) const = default;
 };
 
@@ -166,9 +166,9 @@ protected:
             if (failGeneration)
                 throw std::runtime_error("'abc' は整数ではありません");
         };
-        s.drawFigure = [this](PageSurface &surface, int slot, int form) {
-            calls.push_back({document.pageCount() - 1, slot, form, questionNumber});
-            if (form == 1 && slot == failAtAnswerSlot)
+        s.drawFigure = [this](PageSurface &surface, int slot, FigureForm form) {
+            calls.push_back({document.pageCount() - 1, slot, form, questionNumber.current()});
+            if (form == FigureForm::Answer && slot == failAtAnswerSlot)
                 throw std::runtime_error("answer figure failed");
             // Mark the slot on the page the surface is drawing on.
             surface.CircleAt(kFigureSlots[std::size_t(slot)].x(), kFigureSlots[std::size_t(slot)].y(), 10);
@@ -183,7 +183,7 @@ protected:
 
     PageDocument document;
     HeaderAnchors anchors{42, 42, 2016};
-    std::int32_t questionNumber = 7;
+    WorksheetNumber questionNumber{7};
     int generations = 0;
     std::size_t textsBeforeGeneration = 0;
     bool failGeneration = false;
@@ -195,25 +195,25 @@ TEST_F(RecordWorksheet, BothPagesCarryTheSameHeaderAndNumber)
 {
     for (const bool dateLine : {true, false}) {
         SCOPED_TRACE(dateLine ? "with date line" : "without date line");
-        questionNumber = 7;
+        questionNumber = WorksheetNumber(7);
         record(dateLine);
         ASSERT_EQ(document.pageCount(), 2);
         const auto expected = expectedHeader(anchors, QStringLiteral("7"), dateLine);
         for (const RecordedPage &page : document.pages())
             expectHeader(commandsOf<TextCommand>(page), expected);
         EXPECT_EQ(commandsOf<TextCommand>(document.pages()[1]).size(), expected.size());
-        EXPECT_EQ(questionNumber, 6) << "lowered once, so printing both pages leaves 8";
+        EXPECT_EQ(questionNumber.current(), 6) << "lowered once, so printing both pages leaves 8";
         EXPECT_FALSE(document.isRecording());
     }
 }
 
 TEST_F(RecordWorksheet, NegativeNumberIsShownAndLowered)
 {
-    questionNumber = -3;
+    questionNumber = WorksheetNumber(-3);
     record();
     for (const RecordedPage &page : document.pages())
         EXPECT_EQ(commandsOf<TextCommand>(page).front().text, QStringLiteral("問題No.-3"));
-    EXPECT_EQ(questionNumber, -4);
+    EXPECT_EQ(questionNumber.current(), -4);
 }
 
 TEST_F(RecordWorksheet, GeneratesOnceAfterTheFirstHeaderThenDrawsQuestionsThenAnswers)
@@ -224,9 +224,9 @@ TEST_F(RecordWorksheet, GeneratesOnceAfterTheFirstHeaderThenDrawsQuestionsThenAn
 
     std::vector<FigureCall> expected;
     for (int slot = 0; slot < 6; ++slot)
-        expected.push_back({0, slot, 0, 7});
+        expected.push_back({0, slot, FigureForm::Question, 7});
     for (int slot = 0; slot < 6; ++slot)
-        expected.push_back({1, slot, 1, 6}); // the number is already lowered for the answers
+        expected.push_back({1, slot, FigureForm::Answer, 6}); // the number is already lowered for the answers
     EXPECT_EQ(calls, expected);
 
     // Each page holds its header, then the six slot marks in order.
@@ -248,7 +248,7 @@ TEST_F(RecordWorksheet, FailedGenerationStillEndsTheDocumentAndPassesTheErrorOn)
     expectHeader(commandsOf<TextCommand>(document.pages().front()),
                  expectedHeader(anchors, QStringLiteral("7"), true));
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(questionNumber, 7);
+    EXPECT_EQ(questionNumber.current(), 7);
 }
 
 TEST_F(RecordWorksheet, FailedAnswerFigureEndsTheDocumentWithTheNumberLowered)
@@ -258,13 +258,42 @@ TEST_F(RecordWorksheet, FailedAnswerFigureEndsTheDocumentWithTheNumberLowered)
     EXPECT_FALSE(document.isRecording());
     EXPECT_EQ(document.pageCount(), 2);
     EXPECT_EQ(calls.size(), 6u + 4u);
-    EXPECT_EQ(questionNumber, 6);
+    EXPECT_EQ(questionNumber.current(), 6);
+}
+
+// A worksheet printed once in full leaves the number one above the one it shows, at the ends
+// of the 32-bit range too; starting the answer sheet again does not lower it twice.
+TEST(WorksheetNumberTest, LowersOnceForTheAnswerSheetAndCountsPrintedPagesWithoutWrapping)
+{
+    const struct
+    {
+        std::int32_t shown;
+        std::int64_t answerSheet;
+        std::int64_t printed;
+    } cases[] = {
+        {7, 6, 8},
+        {0, -1, 1},
+        {2147483647, 2147483646, 2147483648},
+        {-2147483647 - 1, -2147483649, -2147483647},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        WorksheetNumber number(c.shown);
+        EXPECT_EQ(number.current(), c.shown);
+        number.answerSheetStarted();
+        number.answerSheetStarted();
+        EXPECT_EQ(number.current(), c.answerSheet);
+        number.pagePrinted();
+        number.pagePrinted();
+        EXPECT_EQ(number.current(), c.printed);
+        EXPECT_EQ(number.shown(), c.shown);
+    }
 }
 
 TEST_F(RecordWorksheet, ANewBuildReplacesThePreviousDocument)
 {
     record();
-    questionNumber = 12;
+    questionNumber = WorksheetNumber(12);
     record();
     ASSERT_EQ(document.pageCount(), 2);
     EXPECT_EQ(commandsOf<TextCommand>(document.pages()[0]).front().text, QStringLiteral("問題No.12"));

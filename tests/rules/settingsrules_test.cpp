@@ -69,6 +69,13 @@ const Line1Case kLine1Cases[] = {
     {1, 3, 2, u"　任意の６つの数を１回ずつ使って、頂点の積がそれぞれの辺の間の指定された", 72},
 };
 
+// The choices of a case, turned from item indexes as the window turns them.
+QString line1Of(const Line1Case &c)
+{
+    return questionLine1(choiceAt<Operation>(c.operation), choiceAt<PolygonKind>(c.polygonKind),
+                         choiceAt<NumberKind>(c.numberKind));
+}
+
 void PrintTo(const Line1Case &c, std::ostream *out)
 {
     *out << "operation " << c.operation << ", polygon kind " << c.polygonKind << ", number kind "
@@ -82,7 +89,7 @@ class QuestionLine1Test : public ::testing::TestWithParam<Line1Case>
 TEST_P(QuestionLine1Test, isThePrintedLineWithItsShiftJisLength)
 {
     const Line1Case &c = GetParam();
-    const QString line = questionLine1(c.operation, c.polygonKind, c.numberKind);
+    const QString line = line1Of(c);
     EXPECT_EQ(line, QString::fromUtf16(c.text));
     EXPECT_EQ(shiftJisByteCount(line), c.bytes);
 }
@@ -93,16 +100,14 @@ TEST_P(QuestionLine1Test, isThePrintedLineWithItsShiftJisLength)
 TEST_P(QuestionLine1Test, continuesIntoLine2AsOneSentence)
 {
     const Line1Case &c = GetParam();
-    const QString digit = QString(QChar(u'０' + vertexCountForPolygon(c.polygonKind)));
+    const QString digit = QString(QChar(u'０' + vertexCountOf(choiceAt<PolygonKind>(c.polygonKind))));
     const bool withoutOnceEach = c.operation == 0 && c.polygonKind == 0 && c.numberKind == 2;
     const QString sentence = u"　"_s + (c.numberKind == 0 ? u"連続した"_s : u"任意の"_s) + digit
         + u"つの数を"_s + (withoutOnceEach ? u""_s : u"１回ずつ"_s) + u"使って、頂点の"_s
         + (c.operation == 0 ? u"和"_s : u"積"_s) + u"がそれぞれの辺の間の指定された"_s
         + u"数になるように入れなさい。("_s + (c.numberKind == 2 ? u"正の数は"_s : u"数は"_s);
 
-    EXPECT_EQ(questionLine1(c.operation, c.polygonKind, c.numberKind)
-                  + questionLine2Prefix(c.numberKind),
-              sentence);
+    EXPECT_EQ(line1Of(c) + questionLine2Prefix(choiceAt<NumberKind>(c.numberKind)), sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSettings, QuestionLine1Test, ::testing::ValuesIn(kLine1Cases),
@@ -126,48 +131,62 @@ TEST(QuestionLine2Test, prefixesHaveTheirShiftJisLengths)
     };
     for (int numberKind = 0; numberKind < 3; ++numberKind) {
         SCOPED_TRACE(numberKind);
-        EXPECT_EQ(questionLine2Prefix(numberKind), QString::fromUtf16(prefixes[numberKind].prefix));
-        EXPECT_EQ(shiftJisByteCount(questionLine2Prefix(numberKind)), prefixes[numberKind].bytes);
+        EXPECT_EQ(questionLine2Prefix(NumberKind(numberKind)), QString::fromUtf16(prefixes[numberKind].prefix));
+        EXPECT_EQ(shiftJisByteCount(questionLine2Prefix(NumberKind(numberKind))), prefixes[numberKind].bytes);
     }
 }
 
 TEST(QuestionLine2Test, showsTheRangeTextsAsTyped)
 {
-    EXPECT_EQ(questionLine2(0, u"5"_s, u"20"_s),
+    EXPECT_EQ(questionLine2(NumberKind::Consecutive, u"5"_s, u"20"_s),
               u"指定された数になるように入れなさい。(数は5～20のどれか)"_s);
-    EXPECT_EQ(questionLine2(1, u"-5"_s, u"3"_s),
+    EXPECT_EQ(questionLine2(NumberKind::Arbitrary, u"-5"_s, u"3"_s),
               u"定された数になるように入れなさい。(数は-5～3のどれか)"_s);
-    EXPECT_EQ(questionLine2(2, u"007"_s, u" 14"_s),
+    EXPECT_EQ(questionLine2(NumberKind::TotalZero, u"007"_s, u" 14"_s),
               u"数になるように入れなさい。(正の数は007～ 14のどれか)"_s);
 }
 
 // The window starts with its design texts and runs no rule at start-up, so they must be what
-// the rules compose for the initial settings (addition, triangle, consecutive, 1 to 12).
+// the rules compose for the initial settings (addition, triangle, consecutive, 1 to 12), and
+// the rules must leave the initial range as it stands.
 TEST(QuestionTextTest, initialSettingsComposeTheDesignTexts)
 {
-    EXPECT_EQ(questionLine1(0, 0, 0),
-              u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"_s);
-    EXPECT_EQ(questionLine2(0, u"1"_s, u"12"_s),
-              u"指定された数になるように入れなさい。(数は1～12のどれか)"_s);
+    const WorksheetSettings &initial = kInitialSettings;
+    EXPECT_EQ(toQString(initial.line1), u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"_s);
+    EXPECT_EQ(toQString(initial.line2), u"指定された数になるように入れなさい。(数は1～12のどれか)"_s);
+
+    const RangeTexts range{toQString(initial.minText), toQString(initial.maxText)};
+    const SettledQuestion settled = settleQuestion(initial.operation, initial.polygonKind, initial.numberKind, range);
+    EXPECT_EQ(settled.range, range);
+    EXPECT_EQ(settled.line1, toQString(initial.line1));
+    EXPECT_EQ(settled.line2, toQString(initial.line2));
+    EXPECT_EQ(allowedPlacement(initial.numberKind, initial.placement), initial.placement);
 }
 
 TEST(QuestionTextTest, refusesIndexesOutsideTheLists)
 {
-    EXPECT_EQ(refusalMessage([] { (void)questionLine1(2, 0, 0); }),
+    // Where the window turns an item index into a choice.
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<Operation>(2); }), "「演算の種類」の項目番号 2 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<Operation>(-1); }), "「演算の種類」の項目番号 -1 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<PolygonKind>(4); }), "「多角形の種類」の項目番号 4 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<NumberKind>(3); }), "「数の種類」の項目番号 3 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<Hint>(2); }), "「ヒントの有無」の項目番号 2 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<DateLine>(-1); }), "「月日の有無」の項目番号 -1 は範囲外です");
+    EXPECT_THROW((void)choiceAt<NumberKind>(3), UserError);
+
+    // A value past the boundary that is no item is refused all the same, never read past a table.
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(Operation(2), PolygonKind::Triangle, NumberKind::Consecutive); }),
               "「演算の種類」の項目番号 2 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)questionLine1(-1, 0, 0); }),
-              "「演算の種類」の項目番号 -1 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)questionLine1(0, 4, 0); }),
+    EXPECT_EQ(refusalMessage([] { (void)questionLine1(Operation::Addition, PolygonKind(4), NumberKind::Consecutive); }),
               "「多角形の種類」の項目番号 4 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)questionLine1(0, 0, 3); }),
-              "「数の種類」の項目番号 3 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)questionLine2Prefix(-1); }),
+    EXPECT_EQ(refusalMessage([] { (void)questionLine2Prefix(NumberKind(-1)); }),
               "「数の種類」の項目番号 -1 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)questionLine2(3, u"1"_s, u"12"_s); }),
+    EXPECT_EQ(refusalMessage([] { (void)questionLine2(NumberKind(3), u"1"_s, u"12"_s); }),
               "「数の種類」の項目番号 3 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)vertexCountForPolygon(4); }),
+    EXPECT_EQ(refusalMessage([] {
+                  (void)settleQuestion(Operation::Addition, PolygonKind(4), NumberKind::Consecutive, {u"1"_s, u"12"_s});
+              }),
               "「多角形の種類」の項目番号 4 は範囲外です");
-    EXPECT_THROW((void)questionLine1(0, 0, 3), UserError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,28 +338,36 @@ TEST(AllowedPlacementTest, onlyConsecutiveNumbersKeepTheChoice)
 {
     const struct
     {
-        int numberKind;
-        int placement;
-        int allowed;
+        NumberKind numberKind;
+        Placement placement;
+        Placement allowed;
     } cases[] = {
-        {0, 0, 0}, {0, 1, 1}, // consecutive: the teacher's choice stands
-        {1, 0, 0}, {1, 1, 0}, // arbitrary: "あり" snaps back to "なし"
-        {2, 0, 0}, {2, 1, 0}, // totalling zero: likewise
+        // consecutive: the teacher's choice stands
+        {NumberKind::Consecutive, Placement::Shuffled, Placement::Shuffled},
+        {NumberKind::Consecutive, Placement::InOrder, Placement::InOrder},
+        // arbitrary: "あり" snaps back to "なし"
+        {NumberKind::Arbitrary, Placement::Shuffled, Placement::Shuffled},
+        {NumberKind::Arbitrary, Placement::InOrder, Placement::Shuffled},
+        // totalling zero: likewise
+        {NumberKind::TotalZero, Placement::Shuffled, Placement::Shuffled},
+        {NumberKind::TotalZero, Placement::InOrder, Placement::Shuffled},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "number kind " << c.numberKind << ", placement "
-                                        << c.placement);
+        SCOPED_TRACE(testing::Message() << "number kind " << int(c.numberKind) << ", placement "
+                                        << int(c.placement));
         EXPECT_EQ(allowedPlacement(c.numberKind, c.placement), c.allowed);
     }
 }
 
 TEST(AllowedPlacementTest, refusesIndexesOutsideTheLists)
 {
-    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(3, 0); }),
-              "「数の種類」の項目番号 3 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(1, 2); }),
+    EXPECT_EQ(refusalMessage([] { (void)choiceAt<Placement>(2); }),
               "「数の配置の連続性」の項目番号 2 は範囲外です");
-    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(0, -1); }),
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(NumberKind(3), Placement::Shuffled); }),
+              "「数の種類」の項目番号 3 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(NumberKind::Arbitrary, Placement(2)); }),
+              "「数の配置の連続性」の項目番号 2 は範囲外です");
+    EXPECT_EQ(refusalMessage([] { (void)allowedPlacement(NumberKind::Consecutive, Placement(-1)); }),
               "「数の配置の連続性」の項目番号 -1 は範囲外です");
 }
 

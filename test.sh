@@ -11,13 +11,28 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh --test || { echo "FAIL: could not install the packages"; exit 1; }
+# How long each phase took, printed as it ends and again at the close.
+phase_start=$SECONDS
+phase_times=()
+phase_done() {
+  local took=$((SECONDS - phase_start))
+  phase_times+=("$(printf '%-22s %4d s' "$1" "$took")")
+  echo "time: $1 took $took s"
+  phase_start=$SECONDS
+}
 
+scripts/install-deps.sh --test || { echo "FAIL: could not install the packages"; exit 1; }
+phase_done "packages"
+
+# Line tables are all the debug information a test failure or a sanitizer report needs (file
+# and line of every frame); full debug information would double the time spent compiling.
 build_dir=build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
   && cmake --build "$build_dir" \
   || { echo "FAIL: the build failed"; exit 1; }
+phase_done "build"
 
 export QT_QPA_PLATFORM=offscreen
 # Two tests at a time: most of a test's time is spent waiting on other processes (the program
@@ -28,6 +43,7 @@ failed=()
 if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
   failed+=("the test suite")
 fi
+phase_done "tests"
 
 # The sanitizer build: any finding ends the test that met it with an error. Debug keeps the
 # program's assertions on; -O1 keeps the run short. The options also hold while building,
@@ -37,12 +53,14 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
 # Leaks inside the system's libraries that the program cannot avoid (see the file).
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
-if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
      -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
    && cmake --build "$asan_dir"; then
+  phase_done "sanitizer build"
   if ! ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 -j "$test_jobs"; then
     failed+=("the sanitizer suite")
   fi
+  phase_done "sanitizer tests"
 else
   failed+=("the sanitizer build")
 fi
@@ -53,6 +71,9 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 if ! fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
   failed+=("fuzzing")
 fi
+phase_done "fuzzing (build, runs)"
+
+printf 'time: %s\n' "${phase_times[@]}"
 
 if ((${#failed[@]} == 0)); then
   echo "PASS: the whole test suite passed, also with sanitizers, and fuzzing found nothing"

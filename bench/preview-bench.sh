@@ -14,7 +14,7 @@ runs=${2:-21}
 
 sandbox=$(mktemp -d)
 display=:86
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 cleanup() {
   tests/support/cups-sandbox.sh stop "$sandbox" >/dev/null 2>&1 || true

@@ -5,7 +5,8 @@
 # Builds the fuzz targets with clang and runs them with their seed corpora.
 #
 #   fuzz/run.sh <target> [seconds]     one target, 300 s unless told (e.g. an hour: 3600)
-#   fuzz/run.sh all [seconds]          every target in turn, 20 s each unless told
+#   fuzz/run.sh all [seconds]          every target, 20 s each unless told, as many at a
+#                                      time as there are processors
 #   fuzz/run.sh --merge <target>       fold what earlier runs found into the seed corpus
 #
 # Targets: numberconversion, settingsrules, generator, answercounter, pdfarguments. Seeds
@@ -84,10 +85,21 @@ build || exit 1
 
 status=0
 if [[ $target == all ]]; then
+    # One target per processor at a time: each runs single-threaded for its full time.
+    parallel=$(nproc 2>/dev/null || echo 1)
+    running=0
     for t in "${targets[@]}"; do
-        if known "$t"; then
-            run_one "$t" "$seconds" || status=1
+        known "$t" || continue
+        if ((running >= parallel)); then
+            wait -n || status=1
+            ((running--))
         fi
+        run_one "$t" "$seconds" &
+        ((running++))
+    done
+    while ((running > 0)); do
+        wait -n || status=1
+        ((running--))
     done
 else
     known "$target" || { echo "fuzz: no target $target (have: ${targets[*]})" >&2; exit 2; }

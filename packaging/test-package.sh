@@ -290,7 +290,7 @@ fi
 # The installed settings window comes up on a real X server (only the top-level window has a
 # class, Qt's helper windows do not) and carries the icon and the window class the menu entry
 # names.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [[ -s $scratch/display ]] && break

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build_packages=(
-  cmake ninja-build g++ pkg-config libfontconfig-dev
+  cmake ninja-build g++ lld pkg-config libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcups2-dev
   scdoc

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "cupssandbox.h"
@@ -56,7 +57,11 @@ public:
         m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                               QStringLiteral("-screen"), QStringLiteral("0"),
                                               QStringLiteral("1280x900x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              // By default the server resets as its last client
+                                              // goes, and a program starting in that moment
+                                              // cannot connect: it ends at once.
+                                              QStringLiteral("-noreset")});
         if (!m_xvfb.waitForStarted(10000))
             return false;
         QByteArray out;
@@ -149,6 +154,20 @@ public:
         xdotool({QStringLiteral("windowfocus"), QString::number(rootWindow())});
     }
 
+    // The keyboard follows the pointer again, as on a server just started: a program that
+    // ended, or focusElsewhere(), leaves it with the root window otherwise.
+    void keyboardFollowsPointer() const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (!xcb_connection_has_error(connection)) {
+            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                XCB_CURRENT_TIME);
+            // A round trip: the request has been carried out when the answer comes.
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        }
+        xcb_disconnect(connection);
+    }
+
     // The window manager's close button: WM_DELETE_WINDOW sent to the window. Returns what
     // went wrong, if anything.
     QString closeAsWindowManager(const QString &windowId) const
@@ -161,7 +180,7 @@ public:
         const auto atom = [connection](const char *name) {
             xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
                 connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(reply);
             return result;
         };
@@ -259,6 +278,7 @@ public:
                        QStringLiteral("suppressions=") + QStringLiteral(ZANOMI_LSAN_SUPPRESSIONS));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        desktop.keyboardFollowsPointer();
         m_process.start(kProgram, {});
         m_process.waitForStarted(10000);
     }
@@ -286,9 +306,10 @@ public:
                 if (!other && (window.netWmName == caption || window.wmName == caption))
                     return window;
             }
-            if (!running())
+            // Waiting on the process itself notices at once when it has ended (no event loop
+            // runs here to tell it otherwise).
+            if (m_process.waitForFinished(50) || !running())
                 return std::nullopt;
-            QThread::msleep(50);
         } while (clock.elapsed() < timeoutMs);
         return std::nullopt;
     }
@@ -302,7 +323,7 @@ public:
             const std::vector<XWindow> windows = m_desktop.windowsOf(m_process.processId());
             if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; }))
                 return true;
-            QThread::msleep(50);
+            m_process.waitForFinished(50);
         } while (clock.elapsed() < timeoutMs);
         return false;
     }
@@ -317,13 +338,31 @@ public:
         return QStringLiteral("exit %1").arg(m_process.exitCode());
     }
 
-    // What a failure report needs: the program's standard error and the windows it shows.
+    // What a failure report needs: the program's standard error, the windows it shows and,
+    // while it still runs, where each of its threads stands (when gdb is at hand), so that a
+    // program that hangs says where.
     QString errorOutput()
     {
+        // Brings the process's state and its standard error up to date first.
+        if (!m_process.waitForFinished(200))
+            m_process.waitForReadyRead(200);
         QString text = QString::fromUtf8(m_process.readAllStandardError());
+        if (!running())
+            text += QStringLiteral("\nthe program has ended: ") + waitForEnd(0);
         if (running()) {
             for (const XWindow &window : m_desktop.windowsOf(m_process.processId()))
                 text += QStringLiteral("\nwindow %1 \"%2\"").arg(window.id, window.netWmName);
+            text += QStringLiteral("\nall its windows, mapped or not: ")
+                + m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
+                                                             QString::number(m_process.processId())})
+                      .simplified();
+            if (const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb")); !gdb.isEmpty()) {
+                QProcess trace;
+                trace.start(gdb, {QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-batch"),
+                                  QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+                if (trace.waitForFinished(60000))
+                    text += QStringLiteral("\nthreads:\n") + QString::fromUtf8(trace.readAllStandardOutput());
+            }
         }
         return text;
     }
@@ -434,10 +473,11 @@ TEST_F(ProgramOnXDisplay, DoubleClicksOnThePreviewButtonAndThePageKeepItRunning)
     const QPoint middle = preview->position + QPoint(preview->size.width() / 2, preview->size.height() / 2);
     desktop->click(middle, 2);
     desktop->click(middle + QPoint(30, 40), 2);
-    QThread::msleep(300);
-    ASSERT_TRUE(program.running()) << program.errorOutput().toStdString();
     desktop->key(QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    // The double-clicks came before the Escape that closed the preview: a program still running
+    // has taken them all.
+    ASSERT_TRUE(program.running()) << program.errorOutput().toStdString();
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
 }

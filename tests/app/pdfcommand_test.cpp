@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -549,8 +550,10 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
     const QStringList settings{"--polygon", "pentagon", "--numbers", "arbitrary", "--hint", "--min", "-50",
                                "--max", "50", "--count", "4", "--seed", "2024"};
     ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}).exitCode, 0);
-    // A second later, so that a date in the file would differ.
-    QThread::msleep(1100);
+    // In the next second of the clock, so that a date in the file would differ.
+    const qint64 secondOfA = QDateTime::currentSecsSinceEpoch();
+    while (QDateTime::currentSecsSinceEpoch() == secondOfA)
+        QThread::msleep(10);
     ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}).exitCode, 0);
     QStringList otherSeed = settings;
     otherSeed.last() = QStringLiteral("2025");
@@ -753,7 +756,9 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         QProcess reader;
         writer.setStandardOutputProcess(&reader);
         reader.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("10")});
-        writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("200"), QStringLiteral("-")});
+        // About 200 KB: three times what a pipe holds (64 KiB), so the writer is still
+        // sending when the reader has gone.
+        writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("40"), QStringLiteral("-")});
         ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
         ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
         EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("%PDF-1.4\n%"));

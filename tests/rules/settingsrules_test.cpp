@@ -10,7 +10,7 @@
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
 #include "rules/shiftjis.h"
-#include "widgets/errorreport.h"
+#include "rules/usererror.h"
 
 namespace zanomi {
 namespace {

@@ -19,6 +19,9 @@ extern "C" const char *__lsan_default_suppressions()
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build does to register them) needs no application.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     // Headless unless a test run asks for a real display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

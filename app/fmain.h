@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "generator/problemset.h"
-#include "print/pagegeometry.h"
+#include "printer/pagegeometry.h"
 #include "print/printersettings.h"
 
 class QFrame;

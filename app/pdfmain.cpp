@@ -28,9 +28,9 @@
 
 #include "app/fontsetup.h"
 #include "app/worksheetbatch.h"
-#include "print/printersettings.h"
+#include "printer/printerpage.h"
 #include "rules/filenames.h"
-#include "widgets/errorreport.h"
+#include "rules/usererror.h"
 
 namespace {
 
@@ -366,7 +366,7 @@ int run(QCoreApplication &app)
     std::optional<ProgressLine> progress;
     try {
         const WorksheetBatch batch = settleBatch(request);
-        PrinterSettings printer;
+        const PrinterPage printer;
         if (printer.printerSystemSilent())
             writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
                                       "用紙の端から 5 mm の余白で作ります。"));

@@ -26,7 +26,7 @@
 namespace zanomi {
 
 class PdfPageWriter;
-class PrinterSettings;
+class PrinterPage;
 
 // Item indexes of the choices, as the window numbers them.
 inline constexpr int kInOrderPlacement = 1;
@@ -95,9 +95,14 @@ struct PageFrame
 // A 5 mm margin all round the A4 sheet, for a machine without a printer.
 [[nodiscard]] PageFrame marginFrame();
 
-// The printable area of the program's printer (A4 asked for, as the window does), or the
-// 5 mm margin when there is no printer or it reports no page.
-[[nodiscard]] PageFrame pageFrameFor(PrinterSettings &printer);
+// The frame of a printer page measured by its device metrics (codes in
+// printer/pagegeometry.h) and its printable area, or the 5 mm margin when it reports no page.
+[[nodiscard]] PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric,
+                                      const QRect &printableArea);
+
+// The printable area of the program's printer on A4, as the window has it, or the 5 mm
+// margin when there is no printer or it reports no page.
+[[nodiscard]] PageFrame pageFrameFor(const PrinterPage &printer);
 
 // Called after every page written, with the pages written so far and the run's page count.
 // Returning false abandons the run with BatchInterrupted.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "print/printersystem.h"
+#include "printer/printersystem.h"
 
 #include <algorithm>
 #include <cerrno>

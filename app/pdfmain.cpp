@@ -416,6 +416,9 @@ void keepPageMemory()
 int main(int argc, char **argv)
 {
     keepPageMemory();
+    // The font configuration, which the first page needs, is read on a second thread while
+    // the application starts.
+    FontConfigurationPreload fonts;
 
     // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -432,5 +435,6 @@ int main(int argc, char **argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkitTexts);
 
+    fonts.wait();
     return run(app);
 }

@@ -3,10 +3,9 @@
 
 #include "printer/printerchoice.h"
 
-#include <cups/cups.h>
-
 #include <QStringList>
 
+#include "printer/cupslibrary.h"
 #include "printer/printersystem.h"
 
 namespace zanomi {
@@ -31,10 +30,11 @@ Destinations printerDestinations(const PrinterSystemConnection &connection)
         result.silent = connection.gaveUp();
         return result;
     }
+    const CupsLibrary &cups = *connection.cups();
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(connection.http(), &dests);
+    const int count = cups.getDests(connection.http(), &dests);
     if (connection.gaveUp()) {
-        cupsFreeDests(count, dests);
+        cups.freeDests(count, dests);
         result.silent = true;
         return result;
     }
@@ -53,7 +53,7 @@ Destinations printerDestinations(const PrinterSystemConnection &connection)
                 break;
         }
     }
-    cupsFreeDests(count, dests);
+    cups.freeDests(count, dests);
     return result;
 }
 

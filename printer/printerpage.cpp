@@ -8,19 +8,12 @@
 
 #include <unistd.h>
 
-#include <cups/cups.h>
-#include <cups/ppd.h>
-
 #include <QMarginsF>
 #include <QPageSize>
 
+#include "printer/cupslibrary.h"
 #include "printer/pagegeometry.h"
 #include "printer/printersystem.h"
-
-// A queue's paper sizes and printable areas are in its PPD, and the print dialog reads them
-// from there too; CUPS marks the PPD functions as deprecated but offers nothing else that
-// gives the same figures.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace zanomi {
 
@@ -28,13 +21,15 @@ namespace {
 
 struct PpdClose
 {
-    void operator()(ppd_file_t *ppd) const { ppdClose(ppd); }
+    const CupsLibrary *cups;
+    void operator()(ppd_file_t *ppd) const { cups->ppdClose(ppd); }
 };
 using Ppd = std::unique_ptr<ppd_file_t, PpdClose>;
 
 struct DestFree
 {
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+    const CupsLibrary *cups;
+    void operator()(cups_dest_t *dest) const { cups->freeDests(1, dest); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestFree>;
 
@@ -63,14 +58,14 @@ QPageSize::PageSizeId idForPpdName(QString key)
     return QPageSize::Custom;
 }
 
-std::vector<Paper> papersOf(ppd_file_t *ppd)
+std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
 {
     std::vector<Paper> papers;
-    const ppd_option_t *sizes = ppdFindOption(ppd, "PageSize");
+    const ppd_option_t *sizes = cups.ppdFindOption(ppd, "PageSize");
     if (!sizes)
         return papers;
     for (int i = 0; i < sizes->num_choices; ++i) {
-        const ppd_size_t *size = ppdPageSize(ppd, sizes->choices[i].choice);
+        const ppd_size_t *size = cups.ppdPageSize(ppd, sizes->choices[i].choice);
         if (!size)
             continue;
         const QSize points(qRound(size->width), qRound(size->length));
@@ -95,11 +90,11 @@ std::vector<Paper> papersOf(ppd_file_t *ppd)
 // The margins the printer keeps on A4: those of its A4 paper (the one named as the toolkit
 // names A4 first, else any that is A4; the last description of that PPD name counts), else
 // those it keeps on sheets of any size, else none.
-QMarginsF a4Margins(ppd_file_t *ppd)
+QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
 {
     if (!ppd)
         return {};
-    const std::vector<Paper> papers = papersOf(ppd);
+    const std::vector<Paper> papers = papersOf(cups, ppd);
     const QString a4Name = QPageSize::name(QPageSize::A4);
     const Paper *a4 = nullptr;
     for (const Paper &paper : papers) {
@@ -137,9 +132,11 @@ PrinterPage::PrinterPage(const QString &presetName)
     if (choice.id.isEmpty())
         return;
 
+    const CupsLibrary &cups = *connection.cups();
     const DestinationName name = destinationName(choice.id);
-    const Dest dest(cupsGetNamedDest(connection.http(), name.queue.constData(),
-                                     name.instance.isEmpty() ? nullptr : name.instance.constData()));
+    const Dest dest(cups.getNamedDest(connection.http(), name.queue.constData(),
+                                      name.instance.isEmpty() ? nullptr : name.instance.constData()),
+                    {&cups});
     if (connection.gaveUp()) {
         m_printerSystemSilent = true;
         return;
@@ -149,10 +146,10 @@ PrinterPage::PrinterPage(const QString &presetName)
 
     char path[1024] = "";
     time_t modified = 0;
-    const http_status_t status = cupsGetPPD3(connection.http(), name.queue.constData(), &modified, path, sizeof path);
-    Ppd ppd;
+    const http_status_t status = cups.getPpd(connection.http(), name.queue.constData(), &modified, path, sizeof path);
+    Ppd ppd(nullptr, {&cups});
     if (status == HTTP_STATUS_OK) {
-        ppd.reset(ppdOpenFile(path));
+        ppd.reset(cups.ppdOpenFile(path));
         ::unlink(path);
     }
     if (connection.gaveUp()) {
@@ -160,12 +157,12 @@ PrinterPage::PrinterPage(const QString &presetName)
         return;
     }
     if (ppd) {
-        ppdMarkDefaults(ppd.get());
-        cupsMarkOptions(ppd.get(), dest->num_options, dest->options);
-        ppdLocalize(ppd.get());
+        cups.ppdMarkDefaults(ppd.get());
+        cups.markOptions(ppd.get(), dest->num_options, dest->options);
+        cups.ppdLocalize(ppd.get());
     }
 
-    const QMarginsF margins = a4Margins(ppd.get());
+    const QMarginsF margins = a4Margins(cups, ppd.get());
     m_layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
     m_printerName = choice.id;
 }

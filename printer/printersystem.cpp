@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <cups/cups.h>
+#include "printer/cupslibrary.h"
 
 namespace zanomi {
 
@@ -28,21 +28,27 @@ QString printerSystemSilentMessage(bool sinceStartUp)
 PrinterSystemConnection::PrinterSystemConnection(std::chrono::milliseconds limit)
     : m_deadline(limit)
 {
+    m_cups = cupsLibrary();
+    if (!m_cups) {
+        // Without the client library there is no printer system to talk to.
+        m_connectError = ENOENT;
+        return;
+    }
     const int connectMs = int(std::max<qint64>(1, m_deadline.remainingTime()));
-    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          connectMs, nullptr);
+    m_http = m_cups->connect(m_cups->server(), m_cups->port(), nullptr, AF_UNSPEC, m_cups->encryption(), 1,
+                             connectMs, nullptr);
     if (!m_http) {
         m_connectError = errno;
         m_gaveUp = m_deadline.hasExpired() || m_connectError == ETIMEDOUT;
         return;
     }
-    httpSetTimeout(m_http, kWaitSliceSeconds, &PrinterSystemConnection::keepWaiting, this);
+    m_cups->setTimeout(m_http, kWaitSliceSeconds, &PrinterSystemConnection::keepWaiting, this);
 }
 
 PrinterSystemConnection::~PrinterSystemConnection()
 {
     if (m_http)
-        httpClose(m_http);
+        m_cups->close(m_http);
 }
 
 int PrinterSystemConnection::keepWaiting(http_t *, void *self)

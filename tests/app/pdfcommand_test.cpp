@@ -1074,7 +1074,6 @@ TEST_F(PdfCommandTest, NeedsNeitherWidgetsNorPrintSupport)
     for (auto match = neededLine.globalMatch(run.out); match.hasNext();)
         needed.append(match.next().captured(1));
     ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Gui.so.6"))) << needed.join(u' ').toStdString();
-    ASSERT_TRUE(needed.contains(QStringLiteral("libcups.so.2"))) << needed.join(u' ').toStdString();
     for (const QString &library : needed) {
         EXPECT_FALSE(library.contains(QStringLiteral("Widgets"), Qt::CaseInsensitive)) << library.toStdString();
         EXPECT_FALSE(library.contains(QStringLiteral("PrintSupport"), Qt::CaseInsensitive)) << library.toStdString();

@@ -25,8 +25,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include "render/pdfpagewriter.h"
-
 class QPrinter;
 
 namespace zanomi {

@@ -30,8 +30,9 @@ PrinterSystemConnection::PrinterSystemConnection(std::chrono::milliseconds limit
 {
     m_cups = cupsLibrary();
     if (!m_cups) {
-        // Without the client library there is no printer system to talk to.
-        m_connectError = ENOENT;
+        // Without the client library no scheduler answers: refused, as the library would
+        // have found it.
+        m_connectError = ECONNREFUSED;
         return;
     }
     const int connectMs = int(std::max<qint64>(1, m_deadline.remainingTime()));

@@ -15,9 +15,9 @@
 #include <QWidget>
 
 #include "generator/problemset.h"
-#include "rules/worksheetsettings.h"
-#include "print/pagegeometry.h"
 #include "print/printersettings.h"
+#include "printer/pagegeometry.h"
+#include "rules/worksheetsettings.h"
 #include "render/worksheetdocument.h"
 #include "render/worksheetfigures.h"
 

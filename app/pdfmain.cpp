@@ -28,9 +28,9 @@
 
 #include "app/fontsetup.h"
 #include "app/worksheetbatch.h"
-#include "print/printersettings.h"
+#include "printer/printerpage.h"
 #include "rules/filenames.h"
-#include "widgets/errorreport.h"
+#include "rules/usererror.h"
 
 namespace {
 
@@ -401,7 +401,7 @@ int run(QCoreApplication &app)
     std::optional<ProgressLine> progress;
     try {
         const WorksheetBatch batch = settleBatch(request);
-        PrinterSettings printer;
+        const PrinterPage printer;
         if (printer.printerSystemSilent())
             writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
                                       "用紙の端から 5 mm の余白で作ります。"));
@@ -451,6 +451,9 @@ void keepPageMemory()
 int main(int argc, char **argv)
 {
     keepPageMemory();
+    // The font configuration, which the first page needs, is read on a second thread while
+    // the application starts.
+    FontConfigurationPreload fonts;
 
     // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -467,5 +470,6 @@ int main(int argc, char **argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&toolkitTexts);
 
+    fonts.wait();
     return run(app);
 }

@@ -16,13 +16,13 @@
 #include <QTemporaryFile>
 
 #include "generator/randomsource.h"
-#include "print/pagegeometry.h"
-#include "print/printersettings.h"
-#include "print/printjob.h"
+#include "printer/pagegeometry.h"
+#include "printer/printerpage.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
-#include "render/worksheetfigures.h"
+#include "render/pdfpagewriter.h"
 #include "render/sheet.h"
+#include "render/worksheetfigures.h"
 #include "rules/filenames.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
@@ -140,19 +140,23 @@ PageFrame marginFrame()
     return frame;
 }
 
-PageFrame pageFrameFor(PrinterSettings &printer)
+PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric, const QRect &printableArea)
 {
-    if (!printer.hasPrinter())
-        return marginFrame();
-    printer.SelectPaper(kPaperA4);
-    const PageGeometry geometry = measurePageGeometry(
-        [&printer](int code) { return printer.PrinterMetric(code); });
+    const PageGeometry geometry = measurePageGeometry(printerMetric);
     if (geometry.PrintWidth <= 0)
         return marginFrame();
     PageFrame frame;
     frame.anchors = headerAnchorsFor(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth);
-    frame.printableArea = printer.printableArea();
+    frame.printableArea = printableArea;
     return frame;
+}
+
+PageFrame pageFrameFor(const PrinterPage &printer)
+{
+    if (!printer.hasPrinter())
+        return marginFrame();
+    return pageFrameFrom([&printer](int code) { return printer.PrinterMetric(code); },
+                         printer.printableArea());
 }
 
 void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWriter &writer,

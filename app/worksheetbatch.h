@@ -26,7 +26,7 @@
 namespace zanomi {
 
 class PdfPageWriter;
-class PrinterSettings;
+class PrinterPage;
 
 // The settings as given, texts exactly as typed. The defaults are the settings window's
 // initial values (rules/worksheetsettings.h); an absent question line is composed by the
@@ -93,9 +93,14 @@ struct PageFrame
 // A 5 mm margin all round the A4 sheet, for a machine without a printer.
 [[nodiscard]] PageFrame marginFrame();
 
-// The printable area of the program's printer (A4 asked for, as the window does), or the
-// 5 mm margin when there is no printer or it reports no page.
-[[nodiscard]] PageFrame pageFrameFor(PrinterSettings &printer);
+// The frame of a printer page measured by its device metrics (codes in
+// printer/pagegeometry.h) and its printable area, or the 5 mm margin when it reports no page.
+[[nodiscard]] PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric,
+                                      const QRect &printableArea);
+
+// The printable area of the program's printer on A4, as the window has it, or the 5 mm
+// margin when there is no printer or it reports no page.
+[[nodiscard]] PageFrame pageFrameFor(const PrinterPage &printer);
 
 // Called after every page written, with the pages written so far and the run's page count.
 // Returning false abandons the run with BatchInterrupted.

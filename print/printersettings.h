@@ -20,29 +20,17 @@
 #include <QRect>
 #include <QString>
 
+#include "printer/pagegeometry.h"
+#include "printer/printerchoice.h"
+
 class QPrinter;
 
 namespace zanomi {
 
-// Device metric codes answered by PrinterMetric.
-enum PrinterMetricCode {
-    kLogPixelsX = 1,
-    kLogPixelsY = 2,
-    kPhysicalWidth = 3,
-    kPhysicalHeight = 4,
-    kHorzRes = 5,
-    kVertRes = 6,
-    kPhysicalOffsetY = 7,
-    kPhysicalOffsetX = 9,
-};
-
-// Paper code of A4 in the printer system's numbering.
-inline constexpr int kPaperA4 = 9;
-
 class PrinterSettings
 {
 public:
-    static QString presetPrinterName() { return QStringLiteral("FinePrint"); }
+    static QString presetPrinterName() { return zanomi::presetPrinterName(); }
 
     PrinterSettings();
     ~PrinterSettings();
@@ -61,7 +49,8 @@ public:
     // paper afterwards. A printer that cannot take it keeps its paper.
     bool SelectPaper(int paperCode);
 
-    // One device metric of the current printer (codes above); 0 without a printer.
+    // One device metric of the current printer (codes in printer/pagegeometry.h); 0 without a
+    // printer.
     int PrinterMetric(int code) const;
 
     // The printable area in tenths of a millimetre from the sheet's corner.

@@ -22,16 +22,15 @@
 
 #include <cups/cups.h>
 
-#include "print/printersystem.h"
+#include "printer/printersystem.h"
 #include "render/pagecanvas.h"
+#include "render/pdfpagewriter.h"
 #include "render/sheet.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
 
 namespace {
-
-constexpr int kPrintResolution = 600;
 
 // Qt keeps the CUPS options its print dialog chose (pages per sheet, page set, the
 // "Pages" field, PPD settings) as name/value pairs in this print engine property. Its
@@ -283,49 +282,6 @@ SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title)
             options.emplace_back(cupsOptions.at(i).toUtf8(), cupsOptions.at(i + 1).toUtf8());
     }
     return request;
-}
-
-PdfPageWriter::PdfPageWriter(QIODevice &device, const QString &title)
-    : m_writer(std::make_unique<QPdfWriter>(&device))
-{
-    m_writer->setResolution(kPrintResolution);
-    m_writer->setCreator(QStringLiteral("Zanomi"));
-    m_writer->setTitle(title);
-    // Pages are laid out from the sheet's corner; margins would shift them.
-    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                        QMarginsF(0, 0, 0, 0)));
-}
-
-PdfPageWriter::~PdfPageWriter()
-{
-    // A writer given up half-way still ends its painter before the QPdfWriter goes; the
-    // caller throws away what was written.
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-}
-
-bool PdfPageWriter::begin()
-{
-    m_painter = std::make_unique<QPainter>();
-    return m_painter->begin(m_writer.get());
-}
-
-void PdfPageWriter::addPage(const RecordedPage &page)
-{
-    Q_ASSERT(m_painter && m_painter->isActive());
-    if (m_pageCount > 0)
-        m_writer->newPage();
-    ++m_pageCount;
-    const double scale = kPrintResolution / kUnitsPerInch;
-    m_painter->save();
-    m_painter->scale(scale, scale);
-    page.replay(*m_painter);
-    m_painter->restore();
-}
-
-bool PdfPageWriter::finish()
-{
-    return m_painter && m_painter->isActive() && m_painter->end();
 }
 
 QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QString &title)

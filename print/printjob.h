@@ -25,9 +25,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QIODevice;
-class QPainter;
-class QPdfWriter;
 class QPrinter;
 
 namespace zanomi {
@@ -66,34 +63,6 @@ struct SpoolRequest
 };
 
 [[nodiscard]] SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title);
-
-// Draws recorded pages into a PDF as they come, straight onto an open device: A4 portrait,
-// 600 dpi, drawn from the sheet's corner, fonts embedded, the title in the document
-// information. A page is written out when the next one starts, so a document of any length
-// takes the memory of one page; that lets a long batch go straight to a file.
-//
-// The writer never opens, closes or commits the device; a caller writing a file decides from
-// finish() whether the file is kept.
-class PdfPageWriter
-{
-public:
-    PdfPageWriter(QIODevice &device, const QString &title);
-    ~PdfPageWriter();
-    PdfPageWriter(const PdfPageWriter &) = delete;
-    PdfPageWriter &operator=(const PdfPageWriter &) = delete;
-
-    // Starts the document; false when no PDF can be written to the device.
-    [[nodiscard]] bool begin();
-    void addPage(const RecordedPage &page);
-    // Writes the end of the document; false when it could not be completed.
-    [[nodiscard]] bool finish();
-    int pageCount() const { return m_pageCount; }
-
-private:
-    std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<QPainter> m_painter;
-    int m_pageCount = 0;
-};
 
 // The pages as one PDF document in memory, drawn by a PdfPageWriter. Throws UserError when
 // the PDF cannot be made.

@@ -11,7 +11,7 @@
 
 #include "print/previewwindow.h"
 #include "print/printersettings.h"
-#include "print/printersystem.h"
+#include "printer/printersystem.h"
 #include "print/printjob.h"
 #include "widgets/errorreport.h"
 

@@ -34,13 +34,6 @@ ErrorReporter setErrorReporter(ErrorReporter reporter)
     return previous;
 }
 
-QString reportText(const QString &message)
-{
-    if (message.endsWith(u'.'))
-        return message;
-    return message + u'.';
-}
-
 void reportError(const QString &message)
 {
     const QString text = reportText(message);

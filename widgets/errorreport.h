@@ -7,7 +7,7 @@
 // Errors are exceptions carrying a UTF-8 message. Whatever escapes an event handler is
 // caught at the toolkit boundary (ReportingApplication::notify, or runReported() around a
 // handler) and shown to the teacher in a message box: error icon, caption "Zanomi", the
-// message with a full stop appended unless it already ends with one, and an OK button.
+// message as reportText() (rules/usererror.h) puts it, and an OK button.
 // The event is abandoned there and the program goes on.
 //
 // Tests replace the message box with setErrorReporter() to read the report without a modal
@@ -28,9 +28,6 @@ using ErrorReporter = std::function<void(const QString &message)>;
 
 // Installs a reporter and returns the one it replaces; an empty reporter restores the box.
 ErrorReporter setErrorReporter(ErrorReporter reporter);
-
-// The text shown for a message: a full stop is appended unless it already ends with one.
-QString reportText(const QString &message);
 
 // Shows the message through the current reporter.
 void reportError(const QString &message);

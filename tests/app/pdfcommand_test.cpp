@@ -10,7 +10,8 @@
 //
 // The tests run on the suite's CUPS sandbox, so no printer of the machine is ever asked: the
 // PdfCommand* suites on the scheduler without queues, HeaderOnPrinter on the one with the
-// FinePrint queue.
+// FinePrint queue (and queues of its own, described by PPDs of other printers, where it
+// holds the page the command asks of CUPS against the print dialog's printer).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,11 +48,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cups/cups.h>
+
+#include "app/worksheetbatch.h"
 #include "cupssandbox.h"
 #include "pdfreadback.h"
-#include "silentprintersystem.h"
+#include "print/printersettings.h"
+#include "printer/pagegeometry.h"
+#include "printer/printerpage.h"
 #include "render/polygonfigure.h"
 #include "render/worksheetdocument.h"
+#include "silentprintersystem.h"
+#include "testhelpers.h"
 
 // Failures name texts as text.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -1060,6 +1068,23 @@ TEST_F(PdfCommandTest, ALongBatchShowsProgressOnATerminal)
     EXPECT_EQ(pdfPageCount(pdf), 20);
 }
 
+// The command loads neither the window's toolkit nor the print dialog's: they would cost every
+// run their loading and bring nothing to a PDF.
+TEST_F(PdfCommandTest, NeedsNeitherWidgetsNorPrintSupport)
+{
+    const CommandRun run = runProgram(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), kCommand});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    QStringList needed;
+    const QRegularExpression neededLine(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
+    for (auto match = neededLine.globalMatch(run.out); match.hasNext();)
+        needed.append(match.next().captured(1));
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Gui.so.6"))) << needed.join(u' ').toStdString();
+    for (const QString &library : needed) {
+        EXPECT_FALSE(library.contains(QStringLiteral("Widgets"), Qt::CaseInsensitive)) << library.toStdString();
+        EXPECT_FALSE(library.contains(QStringLiteral("PrintSupport"), Qt::CaseInsensitive)) << library.toStdString();
+    }
+}
+
 // ---- With a printer --------------------------------------------------------------------------
 
 class HeaderOnPrinter : public PdfCommandTest
@@ -1092,6 +1117,168 @@ TEST_F(HeaderOnPrinter, StandsInThePrintersPrintableArea)
     const SheetOnPaper answer = readSheet(pdf, 1, 0);
     expectAnswerSheet(answer, 3, 0);
     expectQuestionOf(readSheet(pdf, 0, 0), answer, false);
+}
+
+// One paper size of a test printer's PPD: its PPD name and its name for people, its size and
+// its imageable area (left bottom right top), in points.
+struct PpdPaper
+{
+    const char *key;
+    const char *text;
+    const char *dimension;
+    const char *imageableArea;
+};
+
+// A PPD like the sandbox queue's, with other paper sizes and printable areas.
+QByteArray ppdFor(const std::vector<PpdPaper> &papers, const QByteArray &extra)
+{
+    QByteArray ppd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                     "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"ZANOMIT.PPD\"\n"
+                     "*Manufacturer: \"Zanomi\"\n*Product: \"(Zanomi test printer)\"\n"
+                     "*ModelName: \"Zanomi test printer\"\n*ShortNickName: \"Zanomi test printer\"\n"
+                     "*NickName: \"Zanomi test printer, other paper\"\n*PSVersion: \"(3010.000) 0\"\n"
+                     "*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n*FileSystem: False\n"
+                     "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                     "*cupsVersion: 2.4\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n";
+    ppd += extra;
+    const QByteArray first = papers.front().key;
+    for (const char *option : {"PageSize", "PageRegion"}) {
+        ppd += QByteArray("*OpenUI *") + option + "/Media Size: PickOne\n*OrderDependency: 10 AnySetup *" + option
+               + "\n*Default" + option + ": " + first + "\n";
+        for (const PpdPaper &paper : papers)
+            ppd += QByteArray("*") + option + " " + paper.key + "/" + paper.text + ": \"<</PageSize["
+                   + paper.dimension + "]/ImagingBBox null>>setpagedevice\"\n";
+        ppd += QByteArray("*CloseUI: *") + option + "\n";
+    }
+    ppd += "*DefaultImageableArea: " + first + "\n";
+    for (const PpdPaper &paper : papers)
+        ppd += QByteArray("*ImageableArea ") + paper.key + "/" + paper.text + ": \"" + paper.imageableArea + "\"\n";
+    ppd += "*DefaultPaperDimension: " + first + "\n";
+    for (const PpdPaper &paper : papers)
+        ppd += QByteArray("*PaperDimension ") + paper.key + "/" + paper.text + ": \"" + paper.dimension + "\"\n";
+    ppd += "*OpenUI *Resolution/Resolution: PickOne\n*OrderDependency: 10 AnySetup *Resolution\n"
+           "*DefaultResolution: 600dpi\n*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n"
+           "*CloseUI: *Resolution\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+    return ppd;
+}
+
+enum class QueueKind { Sandbox, OwnPpd, Raw };
+
+struct QueueCase
+{
+    const char *what;
+    QueueKind kind;
+    const char *queue;      // the queue chosen; added for the case unless it is the sandbox's
+    const char *preset;     // the printer the program looks for first
+    std::vector<PpdPaper> papers;
+    QByteArray extra;       // more PPD lines
+    double leftPoints;      // the printable area's left margin the case is about
+};
+
+// The page the command asks of CUPS is the page the print dialog's printer reports, to the
+// dot: every device metric, the printable area and so the header's frame, on printers that
+// describe A4 in every way a PPD can, on one without a description, and where no printer or
+// no answer leaves the 5 mm margin.
+TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
+{
+    const QByteArray a4 = "595.28 841.89";
+    const std::vector<QueueCase> cases{
+        {"the sandbox queue, 12 pt margins", QueueKind::Sandbox, "FinePrint", "FinePrint", {}, {}, 12},
+        {"no queue named like the preset: the default", QueueKind::Sandbox, "FinePrint", "ZanomiNoSuchPrinter", {}, {}, 12},
+        {"6.35 mm margins", QueueKind::OwnPpd, "ZanomiWide", "ZanomiWide",
+         {{"A4", "A4", a4, "18 18 577.28 823.89"}}, {}, 18},
+        {"uneven margins in fractions of a point", QueueKind::OwnPpd, "ZanomiUneven", "ZanomiUneven",
+         {{"Letter", "US Letter", "612 792", "18 18 594 774"}, {"A4", "A4", a4, "11.9 14.17 580.5 830.02"}}, {}, 11.9},
+        {"A4 under the printer's own name", QueueKind::OwnPpd, "ZanomiOwnName", "ZanomiOwnName",
+         {{"Letter", "US Letter", "612 792", "18 18 594 774"}, {"ISOA4", "ISO A4", "595 842", "9.5 9.5 585.5 832.5"}},
+         {}, 9.5},
+        {"two A4 papers, the one named A4 counts", QueueKind::OwnPpd, "ZanomiTwoA4", "ZanomiTwoA4",
+         {{"ISOA4", "ISO A4", a4, "21 21 574.28 820.89"}, {"A4", "A4", a4, "13 13 582.28 828.89"}}, {}, 13},
+        {"two A4 papers, neither named A4: the first counts", QueueKind::OwnPpd, "ZanomiFirstA4", "ZanomiFirstA4",
+         {{"ISOA4", "ISO A4", a4, "21 21 574.28 820.89"}, {"A4", "A4 210x297", a4, "13 13 582.28 828.89"}}, {}, 21},
+        {"A4 Small is a paper of its own", QueueKind::OwnPpd, "ZanomiSmall", "ZanomiSmall",
+         {{"A4Small", "A4 Small", a4, "21 21 574.28 820.89"}, {"A4", "A4 210x297", a4, "13 13 582.28 828.89"}}, {}, 13},
+        {"A4 only turned", QueueKind::OwnPpd, "ZanomiTurned", "ZanomiTurned",
+         {{"A4Rotated", "A4 Landscape", "841.89 595.28", "10 20 831.89 585.28"}}, {}, 10},
+        {"no A4: the margins for any size", QueueKind::OwnPpd, "ZanomiLetter", "ZanomiLetter",
+         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14},
+        {"no description at all", QueueKind::Raw, "ZanomiRaw", "ZanomiRaw", {}, {}, 0},
+    };
+    for (const QueueCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString queue = QString::fromLatin1(c.queue);
+        std::optional<Restore> removeQueue;
+        if (c.kind != QueueKind::Sandbox) {
+            QStringList add{QStringLiteral("add"), queue};
+            if (c.kind == QueueKind::Raw) {
+                add.append(QStringLiteral("--no-ppd"));
+            } else {
+                QFile ppd(path(queue + QStringLiteral(".ppd")));
+                ASSERT_TRUE(ppd.open(QIODevice::WriteOnly));
+                ppd.write(ppdFor(c.papers, c.extra));
+                ppd.close();
+                add.append(QStringLiteral("--ppd=") + ppd.fileName());
+            }
+            ASSERT_TRUE(runCupsSandbox(add));
+            removeQueue.emplace([queue] { runCupsSandbox({QStringLiteral("remove"), queue}); });
+        }
+
+        PrinterSettings dialogPrinter;
+        dialogPrinter.selectPrinter(QString::fromLatin1(c.preset));
+        ASSERT_TRUE(dialogPrinter.hasPrinter());
+        dialogPrinter.SelectPaper(kPaperA4);
+        const PrinterPage page(QString::fromLatin1(c.preset));
+        ASSERT_TRUE(page.hasPrinter());
+        EXPECT_FALSE(page.printerSystemSilent());
+        EXPECT_EQ(page.printerName(), queue);
+        EXPECT_EQ(dialogPrinter.printerName(), queue);
+        for (const int code : {kLogPixelsX, kLogPixelsY, kPhysicalWidth, kPhysicalHeight, kHorzRes, kVertRes,
+                               kPhysicalOffsetY, kPhysicalOffsetX})
+            EXPECT_EQ(page.PrinterMetric(code), dialogPrinter.PrinterMetric(code)) << "metric " << code;
+        EXPECT_EQ(page.printableArea(), dialogPrinter.printableArea());
+        // The case is about the margin it names, not one read from somewhere else.
+        EXPECT_NEAR(page.printableArea().left(), c.leftPoints * 254 / 72, 2.0);
+
+        const PageFrame expected = pageFrameFrom(
+            [&](int code) { return dialogPrinter.PrinterMetric(code); }, dialogPrinter.printableArea());
+        const PageFrame frame = pageFrameFor(page);
+        EXPECT_EQ(frame.anchors.left, expected.anchors.left);
+        EXPECT_EQ(frame.anchors.top, expected.anchors.top);
+        EXPECT_EQ(frame.anchors.width, expected.anchors.width);
+        EXPECT_EQ(frame.printableArea, expected.printableArea);
+    }
+}
+
+TEST_F(HeaderOnPrinter, NoSchedulerOrASilentOneLeavesTheMarginFrame)
+{
+    const SilentPrinterSystem silent;
+    ASSERT_FALSE(silent.socketPath().isEmpty());
+    const Restore restore([] { cupsSetServer(nullptr); });
+    const QByteArray silentServer = QFile::encodeName(silent.socketPath());
+    const struct
+    {
+        const char *what;
+        QByteArray server;
+        bool silent;
+    } cases[] = {{"no scheduler", "/nonexistent/zanomi/cups.sock", false}, {"a silent scheduler", silentServer, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cupsSetServer(c.server.constData());
+        const PrinterSettings dialogPrinter;
+        const PrinterPage page;
+        EXPECT_FALSE(dialogPrinter.hasPrinter());
+        EXPECT_FALSE(page.hasPrinter());
+        EXPECT_EQ(dialogPrinter.printerSystemSilent(), c.silent);
+        EXPECT_EQ(page.printerSystemSilent(), c.silent);
+        for (const int code : {kLogPixelsX, kPhysicalWidth, kHorzRes, kPhysicalOffsetX})
+            EXPECT_EQ(page.PrinterMetric(code), 0);
+        const PageFrame frame = pageFrameFor(page);
+        const PageFrame margin = marginFrame();
+        EXPECT_EQ(frame.anchors.left, margin.anchors.left);
+        EXPECT_EQ(frame.anchors.top, margin.anchors.top);
+        EXPECT_EQ(frame.anchors.width, margin.anchors.width);
+        EXPECT_EQ(frame.printableArea, margin.printableArea);
+    }
 }
 
 } // namespace

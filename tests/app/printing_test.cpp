@@ -36,7 +36,7 @@
 #include "pdfreadback.h"
 #include "print/previewwindow.h"
 #include "print/printpreview.h"
-#include "print/printersystem.h"
+#include "printer/printersystem.h"
 #include "widgets/radiogroup.h"
 #include "silentprintersystem.h"
 #include "testhelpers.h"

@@ -17,7 +17,8 @@
 # Queues get a small PPD of our own whose only filter line is a pass-through ("-"): no filter
 # ever runs, so a PDF arrives byte for byte, while Qt still sees A4 with the 12 pt printable
 # margins of a real laser printer. With --no-ppd a queue is a classic raw queue instead, for
-# which Qt reports no paper sizes and zero margins.
+# which Qt reports no paper sizes and zero margins; with --ppd=FILE it is described by a PPD of
+# the test's own (other paper sizes and printable areas).
 #
 # Works as root and as a normal user (cupsd then runs its backends as that user).
 set -euo pipefail
@@ -33,7 +34,8 @@ usage() {
 usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with queue FinePrint
                                                         (--no-queue: with no printer at all)
        cups-sandbox.sh stop    <dir>                    stop it, leaving no process behind
-       cups-sandbox.sh add     <dir> [queue] [--no-ppd] add a storing queue (default FinePrint)
+       cups-sandbox.sh add     <dir> [queue] [--no-ppd | --ppd=FILE]
+                                                        add a storing queue (default FinePrint)
        cups-sandbox.sh remove  <dir> [queue]            delete a queue
        cups-sandbox.sh disable <dir> [queue]            stop a queue and refuse new jobs
        cups-sandbox.sh enable  <dir> [queue]            undo disable
@@ -341,6 +343,7 @@ write_ppd() {
 EOF
 }
 
+# add_queue <queue> yes|no|<ppd file>: our PPD, a raw queue, or the PPD given.
 add_queue() {
     local queue=$1 with_ppd=$2 lpadmin lpstat output status=0
     lpadmin=$(find_tool lpadmin)
@@ -350,6 +353,9 @@ add_queue() {
     if [[ $with_ppd == yes ]]; then
         write_ppd "$dir/$queue.ppd"
         model=(-P "$dir/$queue.ppd")
+    elif [[ $with_ppd != no ]]; then
+        [[ -r $with_ppd ]] || die "no PPD file $with_ppd"
+        model=(-P "$with_ppd")
     fi
     output=$(client "$lpadmin" -p "$queue" -E -v "$kBackend:/$queue" "${model[@]}" \
         -D "Zanomi test printer" -o printer-error-policy=abort-job 2>&1) || status=$?
@@ -442,6 +448,7 @@ cmd_add() {
     for arg in "$@"; do
         case $arg in
             --no-ppd) with_ppd=no ;;
+            --ppd=?*) with_ppd=${arg#--ppd=} ;;
             -*) usage ;;
             *) queue=$arg ;;
         esac

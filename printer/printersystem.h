@@ -17,6 +17,8 @@
 
 namespace zanomi {
 
+struct CupsLibrary;
+
 // How long the printer system has, in all, to answer the requests made while choosing the
 // printer, and again before the print dialog opens.
 inline constexpr std::chrono::milliseconds kPrinterSystemAnswerTime{3000};
@@ -36,6 +38,9 @@ public:
 
     // Null when the scheduler could not be reached.
     http_t *http() const { return m_http; }
+    // The client library the connection was made with; null when it could not be loaded
+    // (then http() is null too).
+    const CupsLibrary *cups() const { return m_cups; }
     // The errno of a failed connection.
     int connectError() const { return m_connectError; }
     // True once a request (or the connection itself) ran out of time.
@@ -45,6 +50,7 @@ private:
     static int keepWaiting(http_t *http, void *self);
 
     QDeadlineTimer m_deadline;
+    const CupsLibrary *m_cups = nullptr;
     http_t *m_http = nullptr;
     int m_connectError = 0;
     bool m_gaveUp = false;

@@ -1,12 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/pagegeometry.h"
+#include "printer/pagegeometry.h"
 
 #include <cmath>
 #include <limits>
-
-#include "print/printersettings.h"
 
 namespace zanomi {
 
@@ -36,6 +34,37 @@ PageGeometry measurePageGeometry(const std::function<int(int code)> &printerMetr
     g.PrintWidth = dotsToTenthsMm(g.PrintWidthDots, printerMetric(kLogPixelsX));
     g.PrintHeight = dotsToTenthsMm(g.PrintHeightDots, printerMetric(kLogPixelsY));
     return g;
+}
+
+QPageLayout printableLayout(QPageLayout layout)
+{
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMargins(layout.minimumMargins());
+    return layout;
+}
+
+int pageLayoutMetric(const QPageLayout &printable, int resolution, int code)
+{
+    const QRect paper = printable.fullRectPixels(resolution);
+    const QRect area = printable.paintRectPixels(resolution);
+    switch (code) {
+    case kLogPixelsX: return resolution;
+    case kLogPixelsY: return resolution;
+    case kPhysicalWidth: return paper.width();
+    case kPhysicalHeight: return paper.height();
+    case kHorzRes: return area.width();
+    case kVertRes: return area.height();
+    case kPhysicalOffsetY: return area.top();
+    case kPhysicalOffsetX: return area.left();
+    default: return 0;
+    }
+}
+
+QRect printableAreaInTenthsMm(const QPageLayout &printable)
+{
+    const QRectF mm = printable.paintRect(QPageLayout::Millimeter);
+    return QRect(QPoint(int(mm.left() * 10), int(mm.top() * 10)),
+                 QPoint(int(mm.right() * 10) - 1, int(mm.bottom() * 10) - 1));
 }
 
 } // namespace zanomi

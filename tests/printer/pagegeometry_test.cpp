@@ -7,8 +7,7 @@
 
 #include <map>
 
-#include "print/pagegeometry.h"
-#include "print/printersettings.h"
+#include "printer/pagegeometry.h"
 
 namespace zanomi {
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "print/printersystem.h"
+#include "printer/printersystem.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include <cups/cups.h>
+#include "printer/cupslibrary.h"
 
 namespace zanomi {
 
@@ -28,21 +28,28 @@ QString printerSystemSilentMessage(bool sinceStartUp)
 PrinterSystemConnection::PrinterSystemConnection(std::chrono::milliseconds limit)
     : m_deadline(limit)
 {
+    m_cups = cupsLibrary();
+    if (!m_cups) {
+        // Without the client library no scheduler answers: refused, as the library would
+        // have found it.
+        m_connectError = ECONNREFUSED;
+        return;
+    }
     const int connectMs = int(std::max<qint64>(1, m_deadline.remainingTime()));
-    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                          connectMs, nullptr);
+    m_http = m_cups->connect(m_cups->server(), m_cups->port(), nullptr, AF_UNSPEC, m_cups->encryption(), 1,
+                             connectMs, nullptr);
     if (!m_http) {
         m_connectError = errno;
         m_gaveUp = m_deadline.hasExpired() || m_connectError == ETIMEDOUT;
         return;
     }
-    httpSetTimeout(m_http, kWaitSliceSeconds, &PrinterSystemConnection::keepWaiting, this);
+    m_cups->setTimeout(m_http, kWaitSliceSeconds, &PrinterSystemConnection::keepWaiting, this);
 }
 
 PrinterSystemConnection::~PrinterSystemConnection()
 {
     if (m_http)
-        httpClose(m_http);
+        m_cups->close(m_http);
 }
 
 int PrinterSystemConnection::keepWaiting(http_t *, void *self)

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The CUPS client library, loaded the first time the printer system is asked rather than
+// when the program starts, and not at all on a machine where no printer system can answer.
+//
+// Loading it brings a dozen libraries with it (TLS, Kerberos, DNS-SD), whose start-up costs a
+// short run of zanomi-pdf more than a tenth of its time. The window, which prints through
+// CUPS, has the library from the start; this then finds it there.
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+namespace zanomi {
+
+// The functions the printer layer calls, with CUPS's own signatures. The PPD functions are
+// how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
+// them; CUPS marks them as deprecated without a replacement that gives the same figures.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct CupsLibrary
+{
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::httpConnect2) connect = nullptr;
+    decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpClose) close = nullptr;
+    decltype(&::cupsGetDests2) getDests = nullptr;
+    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsGetPPD3) getPpd = nullptr;
+    decltype(&::ppdOpenFile) ppdOpenFile = nullptr;
+    decltype(&::ppdClose) ppdClose = nullptr;
+    decltype(&::ppdMarkDefaults) ppdMarkDefaults = nullptr;
+    decltype(&::cupsMarkOptions) markOptions = nullptr;
+    decltype(&::ppdLocalize) ppdLocalize = nullptr;
+    decltype(&::ppdFindOption) ppdFindOption = nullptr;
+    decltype(&::ppdPageSize) ppdPageSize = nullptr;
+};
+#pragma GCC diagnostic pop
+
+// The library, loaded on the first call that finds a printer system that may answer; null
+// when there is none or the library cannot be loaded, which counts as a machine without a
+// printer system (asked again on the next call).
+const CupsLibrary *cupsLibrary();
+
+} // namespace zanomi

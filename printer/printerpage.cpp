@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "printer/printerpage.h"
+
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QMarginsF>
+#include <QPageSize>
+
+#include "printer/cupslibrary.h"
+#include "printer/pagegeometry.h"
+#include "printer/printersystem.h"
+
+namespace zanomi {
+
+namespace {
+
+struct PpdClose
+{
+    const CupsLibrary *cups;
+    void operator()(ppd_file_t *ppd) const { cups->ppdClose(ppd); }
+};
+using Ppd = std::unique_ptr<ppd_file_t, PpdClose>;
+
+struct DestFree
+{
+    const CupsLibrary *cups;
+    void operator()(cups_dest_t *dest) const { cups->freeDests(1, dest); }
+};
+using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+
+// One paper size the queue offers, as the print dialog takes it in.
+struct Paper
+{
+    QPageSize::PageSizeId id = QPageSize::Custom;
+    QString key;   // the PPD's name for it
+    QString text;  // its name for people
+    QMarginsF margins; // points the device cannot reach on each side
+};
+
+// The standard size a PPD name stands for, a turned sheet ("A4Rotated", "A4.Transverse")
+// counted as the sheet itself; Custom for a name of the printer's own.
+QPageSize::PageSizeId idForPpdName(QString key)
+{
+    if (key.endsWith(QLatin1String("Rotated")))
+        key.chop(7);
+    else if (key.endsWith(QLatin1String(".Transverse")))
+        key.chop(11);
+    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
+        const auto id = QPageSize::PageSizeId(i);
+        if (QPageSize::key(id) == key)
+            return id;
+    }
+    return QPageSize::Custom;
+}
+
+std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
+{
+    std::vector<Paper> papers;
+    const ppd_option_t *sizes = cups.ppdFindOption(ppd, "PageSize");
+    if (!sizes)
+        return papers;
+    for (int i = 0; i < sizes->num_choices; ++i) {
+        const ppd_size_t *size = cups.ppdPageSize(ppd, sizes->choices[i].choice);
+        if (!size)
+            continue;
+        const QSize points(qRound(size->width), qRound(size->length));
+        if (points.isEmpty())
+            continue;
+        Paper paper;
+        paper.key = QString::fromUtf8(size->name);
+        paper.text = QString::fromUtf8(sizes->choices[i].text);
+        // A name of the printer's own still stands for a standard sheet when its size is
+        // within a millimetre of one.
+        paper.id = idForPpdName(paper.key);
+        if (paper.id == QPageSize::Custom)
+            paper.id = QPageSize::id(points, QPageSize::FuzzyMatch);
+        if (paper.text.isEmpty())
+            paper.text = QPageSize::name(paper.id);
+        paper.margins = QMarginsF(size->left, size->length - size->top, size->width - size->right, size->bottom);
+        papers.push_back(paper);
+    }
+    return papers;
+}
+
+// The margins the printer keeps on A4: those of its A4 paper (the one named as the toolkit
+// names A4 first, else any that is A4; the last description of that PPD name counts), else
+// those it keeps on sheets of any size, else none.
+QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
+{
+    if (!ppd)
+        return {};
+    const std::vector<Paper> papers = papersOf(cups, ppd);
+    const QString a4Name = QPageSize::name(QPageSize::A4);
+    const Paper *a4 = nullptr;
+    for (const Paper &paper : papers) {
+        if (paper.id == QPageSize::A4 && paper.text == a4Name) {
+            a4 = &paper;
+            break;
+        }
+    }
+    for (const Paper &paper : papers) {
+        if (a4)
+            break;
+        if (paper.id == QPageSize::A4)
+            a4 = &paper;
+    }
+    if (a4) {
+        QMarginsF margins = a4->margins;
+        for (const Paper &paper : papers) {
+            if (paper.key == a4->key)
+                margins = paper.margins;
+        }
+        return margins;
+    }
+    // The PPD's margins for sizes of the user's choosing (left, bottom, right, top).
+    return QMarginsF(ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2],
+                     ppd->custom_margins[1]);
+}
+
+} // namespace
+
+PrinterPage::PrinterPage(const QString &presetName)
+{
+    const PrinterSystemConnection connection;
+    const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
+    m_printerSystemSilent = choice.silent;
+    if (choice.id.isEmpty())
+        return;
+
+    const CupsLibrary &cups = *connection.cups();
+    const DestinationName name = destinationName(choice.id);
+    const Dest dest(cups.getNamedDest(connection.http(), name.queue.constData(),
+                                      name.instance.isEmpty() ? nullptr : name.instance.constData()),
+                    {&cups});
+    if (connection.gaveUp()) {
+        m_printerSystemSilent = true;
+        return;
+    }
+    if (!dest)
+        return; // gone since the list was read
+
+    char path[1024] = "";
+    time_t modified = 0;
+    const http_status_t status = cups.getPpd(connection.http(), name.queue.constData(), &modified, path, sizeof path);
+    Ppd ppd(nullptr, {&cups});
+    if (status == HTTP_STATUS_OK) {
+        ppd.reset(cups.ppdOpenFile(path));
+        ::unlink(path);
+    }
+    if (connection.gaveUp()) {
+        m_printerSystemSilent = true;
+        return;
+    }
+    if (ppd) {
+        cups.ppdMarkDefaults(ppd.get());
+        cups.markOptions(ppd.get(), dest->num_options, dest->options);
+        cups.ppdLocalize(ppd.get());
+    }
+
+    const QMarginsF margins = a4Margins(cups, ppd.get());
+    m_layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
+    m_printerName = choice.id;
+}
+
+int PrinterPage::PrinterMetric(int code) const
+{
+    if (!m_layout)
+        return 0;
+    return pageLayoutMetric(printableLayout(*m_layout), kStoredResolution, code);
+}
+
+QRect PrinterPage::printableArea() const
+{
+    if (!m_layout)
+        return {};
+    return printableAreaInTenthsMm(printableLayout(*m_layout));
+}
+
+} // namespace zanomi

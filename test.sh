@@ -16,7 +16,7 @@ phase_start=$SECONDS
 phase_times=()
 phase_done() {
   local took=$((SECONDS - phase_start))
-  phase_times+=("$(printf '%-22s %4d s' "$1" "$took")")
+  phase_times+=("$(printf '%-36s %4d s' "$1" "$took")")
   echo "time: $1 took $took s"
   phase_start=$SECONDS
 }
@@ -35,36 +35,50 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 phase_done "build"
 
 export QT_QPA_PLATFORM=offscreen
-# Two tests at a time: most of a test's time is spent waiting on other processes (the program
-# under test, the scheduler, Xvfb). Tests on one CUPS sandbox take turns (RESOURCE_LOCK), and
-# the desktop tests share the printer sandbox's lock, so they never meet either.
-test_jobs=${ZANOMI_TEST_JOBS:-2}
-failed=()
-if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
-  failed+=("the test suite")
-fi
-phase_done "tests"
 
 # The sanitizer build: any finding ends the test that met it with an error. Debug keeps the
 # program's assertions on; -O1 keeps the run short. The options also hold while building,
 # because test discovery runs the test programs.
 asan_dir=build-asan
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
-# Leaks inside the system's libraries that the program cannot avoid (see the file).
-export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
-if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-     -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
-   && cmake --build "$asan_dir"; then
-  phase_done "sanitizer build"
-  if ! ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 -j "$test_jobs"; then
+asan_environment=(
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+  # Leaks inside the system's libraries that the program cannot avoid (see the file).
+  LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
+)
+# It is built while the first suite runs: that suite mostly waits on other processes (the
+# program under test, the scheduler, Xvfb), and the processors would otherwise idle.
+asan_log=$(mktemp)
+trap 'rm -f "$asan_log"' EXIT
+(
+  env "${asan_environment[@]}" cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON \
+    -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
+    && env "${asan_environment[@]}" cmake --build "$asan_dir"
+) >"$asan_log" 2>&1 &
+asan_build=$!
+
+# Two tests at a time: most of a test's time is spent waiting on other processes. Tests on the
+# printer's CUPS sandbox take turns (RESOURCE_LOCK), and the desktop tests share its lock, so
+# they never meet either.
+test_jobs=${ZANOMI_TEST_JOBS:-2}
+failed=()
+if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
+  failed+=("the test suite")
+fi
+phase_done "tests (sanitizer build alongside)"
+
+if wait "$asan_build"; then
+  phase_done "sanitizer build, rest"
+  if ! env "${asan_environment[@]}" ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 \
+         -j "$test_jobs"; then
     failed+=("the sanitizer suite")
   fi
   phase_done "sanitizer tests"
 else
+  tail -n 80 "$asan_log"
   failed+=("the sanitizer build")
 fi
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
 # runs one for longer.

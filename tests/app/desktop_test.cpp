@@ -135,8 +135,11 @@ public:
 
     void click(QPoint at, int count = 1) const
     {
-        QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click")};
+        // No --sync: it waits for the pointer to move, forever when it already stands there
+        // (the server keeps it where the last case left it). The server takes the move and the
+        // click in the order they are sent.
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                              QStringLiteral("click")};
         if (count > 1)
             arguments << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
                       << QStringLiteral("60");

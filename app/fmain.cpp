@@ -127,9 +127,9 @@ void TForm1::createControls()
 
     edtPrintNum = named(new QLineEdit(toQString(initial.firstNumberText), this), "edtPrintNum");
     place(edtPrintNum, 71, 69, 26, 21);
-    rgDate = named(choiceGroup(2, initial.dateLine, this), "rgDate");
+    rgDate = named(choiceGroup(2, initial.choices.dateLine, this), "rgDate");
     place(rgDate, 107, 68, 104, 34);
-    rgOpe = named(choiceGroup(2, initial.operation, this), "rgOpe");
+    rgOpe = named(choiceGroup(2, initial.choices.operation, this), "rgOpe");
     place(rgOpe, 224, 69, 129, 33);
     edtQuestMes1 = named(new QLineEdit(this), "edtQuestMes1");
     edtQuestMes1->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes1));
@@ -139,7 +139,7 @@ void TForm1::createControls()
     edtQuestMes2->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes2));
     edtQuestMes2->setText(toQString(initial.line2));
     place(edtQuestMes2, 17, 139, 336, 21);
-    rgPolygonKind = named(choiceGroup(1, initial.polygonKind, this), "rgPolygonKind");
+    rgPolygonKind = named(choiceGroup(1, initial.choices.polygonKind, this), "rgPolygonKind");
     place(rgPolygonKind, 17, 166, 96, 112);
     btnPreview = named(new QPushButton(QStringLiteral("プレビュー"), this), "btnPreview");
     place(btnPreview, 184, 288, 86, 25);
@@ -151,11 +151,11 @@ void TForm1::createControls()
     place(edtMin, 258, 219, 30, 21);
     edtMax = named(new QLineEdit(toQString(initial.maxText), this), "edtMax");
     place(edtMax, 305, 219, 30, 21);
-    rgSerialType = named(choiceGroup(2, initial.placement, this), "rgSerialType");
+    rgSerialType = named(choiceGroup(2, initial.choices.placement, this), "rgSerialType");
     place(rgSerialType, 242, 166, 104, 34);
-    rgQuestType = named(choiceGroup(1, initial.numberKind, this), "rgQuestType");
+    rgQuestType = named(choiceGroup(1, initial.choices.numberKind, this), "rgQuestType");
     place(rgQuestType, 120, 166, 116, 112);
-    rgHint = named(choiceGroup(2, initial.hint, this), "rgHint");
+    rgHint = named(choiceGroup(2, initial.choices.hint, this), "rgHint");
     place(rgHint, 242, 244, 104, 34);
 
     for (QLineEdit *edit : {edtQuestMes1, edtQuestMes2})

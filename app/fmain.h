@@ -101,7 +101,7 @@ private:
 
     PageGeometry m_pageGeometry;
     WorksheetNumber QuestionNumber;
-    int m_vertexCount = vertexCountOf(kInitialSettings.polygonKind);
+    int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
     ProblemSet m_problemSet{};
     // The figures of the last worksheet, with the hint each question figure showed.
     WorksheetFigures m_figures;

@@ -149,9 +149,9 @@ QString examplesText()
     const QString defaults =
         QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、\n"
                        "ヒント%5、日付の行%6、最小値 %7、最大値 %8、問題番号 %9）。")
-            .arg(captionText(initial.polygonKind), captionText(initial.operation), captionText(initial.numberKind),
-                 kRunChoice.words[itemIndexOf(initial.placement)], captionText(initial.hint),
-                 captionText(initial.dateLine), toQString(initial.minText), toQString(initial.maxText),
+            .arg(captionText(initial.choices.polygonKind), captionText(initial.choices.operation), captionText(initial.choices.numberKind),
+                 kRunChoice.words[itemIndexOf(initial.choices.placement)], captionText(initial.choices.hint),
+                 captionText(initial.choices.dateLine), toQString(initial.minText), toQString(initial.maxText),
                  toQString(initial.firstNumberText));
     return QStringLiteral("\n") + defaults + QStringLiteral(
         "設定画面と同じ\n"
@@ -192,14 +192,14 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions({
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
         {QStringLiteral("version"), QStringLiteral("版と使用許諾を表示します。")},
-        {kPolygonChoice.optionName, choiceHelp(kPolygonChoice, kInitialSettings.polygonKind),
+        {kPolygonChoice.optionName, choiceHelp(kPolygonChoice, kInitialSettings.choices.polygonKind),
          QStringLiteral("kind")},
-        {kOperationChoice.optionName, choiceHelp(kOperationChoice, kInitialSettings.operation),
+        {kOperationChoice.optionName, choiceHelp(kOperationChoice, kInitialSettings.choices.operation),
          QStringLiteral("op")},
-        {kNumbersChoice.optionName, choiceHelp(kNumbersChoice, kInitialSettings.numberKind),
+        {kNumbersChoice.optionName, choiceHelp(kNumbersChoice, kInitialSettings.choices.numberKind),
          QStringLiteral("kind")},
         {kRunChoice.optionName,
-         choiceHelp(kRunChoice, kInitialSettings.placement)
+         choiceHelp(kRunChoice, kInitialSettings.choices.placement)
              + QStringLiteral("%1のときだけ働きます。").arg(captionText(NumberKind::Consecutive)),
          QStringLiteral("order")},
         {QStringLiteral("hint"), QStringLiteral("各問題に頂点の数を 1 つヒントとして書きます。")},
@@ -240,17 +240,17 @@ BatchRequest requestFrom(const QCommandLineParser &parser)
 {
     BatchRequest request;
     if (const auto kind = chosen<PolygonKind>(parser, kPolygonChoice))
-        request.polygonKind = *kind;
+        request.choices.polygonKind = *kind;
     if (const auto operation = chosen<Operation>(parser, kOperationChoice))
-        request.operation = *operation;
+        request.choices.operation = *operation;
     if (const auto kind = chosen<NumberKind>(parser, kNumbersChoice))
-        request.numberKind = *kind;
+        request.choices.numberKind = *kind;
     if (const auto placement = chosen<Placement>(parser, kRunChoice))
-        request.placement = *placement;
+        request.choices.placement = *placement;
     if (parser.isSet(QStringLiteral("hint")))
-        request.hint = Hint::OneVertex;
+        request.choices.hint = Hint::OneVertex;
     if (parser.isSet(QStringLiteral("date-line")))
-        request.dateLine = DateLine::Shown;
+        request.choices.dateLine = DateLine::Shown;
     request.answersLast = parser.isSet(QStringLiteral("answers-last"));
     request.unique = parser.isSet(QStringLiteral("unique"));
     if (parser.isSet(QStringLiteral("min")))

@@ -93,21 +93,17 @@ BatchInterrupted::BatchInterrupted()
 WorksheetBatch settleBatch(const BatchRequest &request)
 {
     WorksheetBatch batch;
-    batch.polygonKind = request.polygonKind;
-    batch.operation = request.operation;
-    batch.numberKind = request.numberKind;
-    batch.hint = request.hint;
-    batch.dateLine = request.dateLine;
+    batch.choices = request.choices;
     batch.answersLast = request.answersLast;
     batch.unique = request.unique;
 
-    const SettledQuestion settled = settleQuestion(request.operation, request.polygonKind,
-                                                   request.numberKind,
+    const SettledQuestion settled = settleQuestion(request.choices.operation, request.choices.polygonKind,
+                                                   request.choices.numberKind,
                                                    {request.minText, request.maxText});
     batch.range = settled.range;
     batch.line1 = request.line1 ? checkedQuestionLine(*request.line1, 1) : settled.line1;
     batch.line2 = request.line2 ? checkedQuestionLine(*request.line2, 2) : settled.line2;
-    batch.placement = allowedPlacement(request.numberKind, request.placement);
+    batch.choices.placement = allowedPlacement(request.choices.numberKind, request.choices.placement);
 
     batch.firstNumber = toInt32(request.firstNumberText);
     batch.count = checkedCount(request.countText);
@@ -120,12 +116,12 @@ WorksheetBatch settleBatch(const BatchRequest &request)
     if (request.seedText)
         batch.seed = checkedSeed(*request.seedText);
 
-    batch.generatorInput = generatorInputFor(batch.polygonKind, batch.range.minText,
-                                             batch.range.maxText, batch.numberKind,
-                                             batch.placement);
-    batch.generatorInput.operation = batch.operation;
+    batch.generatorInput = generatorInputFor(batch.choices.polygonKind, batch.range.minText,
+                                             batch.range.maxText, batch.choices.numberKind,
+                                             batch.choices.placement);
+    batch.generatorInput.operation = batch.choices.operation;
     batch.generatorInput.singleAnswer = batch.unique;
-    batch.generatorInput.hint = batch.hint;
+    batch.generatorInput.hint = batch.choices.hint;
     if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())
         throw GenerationError(problem);
     return batch;
@@ -173,9 +169,9 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     ProblemSet problems{};
     WorksheetFigures figures;
     FigureChoices choices;
-    choices.polygonKind = batch.polygonKind;
-    choices.operation = batch.operation;
-    choices.hint = batch.hint;
+    choices.polygonKind = batch.choices.polygonKind;
+    choices.operation = batch.choices.operation;
+    choices.hint = batch.choices.hint;
     choices.hintFixesAnswer = batch.unique;
 
     WorksheetSteps steps;
@@ -191,7 +187,7 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
     HeaderContent content;
     content.line1 = batch.line1;
     content.line2 = batch.line2;
-    content.showDateLine = batch.dateLine == DateLine::Shown;
+    content.showDateLine = batch.choices.dateLine == DateLine::Shown;
     const auto record = [&](int index) {
         // Every worksheet of a batch has its own number; what the document makes of it
         // after the answer sheet is of no use to a file.

@@ -33,12 +33,7 @@ class PrinterPage;
 // window's rules.
 struct BatchRequest
 {
-    PolygonKind polygonKind = kInitialSettings.polygonKind;
-    Operation operation = kInitialSettings.operation;
-    NumberKind numberKind = kInitialSettings.numberKind;
-    Placement placement = kInitialSettings.placement;
-    Hint hint = kInitialSettings.hint;
-    DateLine dateLine = kInitialSettings.dateLine;
+    WorksheetChoices choices = kInitialSettings.choices;
     QString minText = toQString(kInitialSettings.minText);
     QString maxText = toQString(kInitialSettings.maxText);
     QString firstNumberText = toQString(kInitialSettings.firstNumberText);
@@ -57,12 +52,7 @@ inline constexpr int kMaxBatchCount = 10000;
 // Settings checked and settled: what a batch is made from.
 struct WorksheetBatch
 {
-    PolygonKind polygonKind = kInitialSettings.polygonKind;
-    Operation operation = kInitialSettings.operation;
-    NumberKind numberKind = kInitialSettings.numberKind;
-    Placement placement = kInitialSettings.placement;
-    Hint hint = kInitialSettings.hint;
-    DateLine dateLine = kInitialSettings.dateLine;
+    WorksheetChoices choices = kInitialSettings.choices; // the placement as the rules allow it
     RangeTexts range;
     QString line1;
     QString line2;

@@ -60,11 +60,11 @@ void checkBatch(const BatchRequest &request, const WorksheetBatch &batch)
         fail("the last worksheet number does not fit", QString::number(batch.firstNumber));
     const auto min = tryToInt32(batch.range.minText);
     const auto max = tryToInt32(batch.range.maxText);
-    const int corners = int(batch.polygonKind) + 3;
+    const int corners = int(batch.choices.polygonKind) + 3;
     if (!min || !max || *min >= *max || std::int64_t(*max) < std::int64_t(*min) + corners + 4)
         fail("a range the window would repair or refuse was taken",
              batch.range.minText + u'|' + batch.range.maxText);
-    if (batch.numberKind != NumberKind::Consecutive && batch.placement != Placement::Shuffled)
+    if (batch.choices.numberKind != NumberKind::Consecutive && batch.choices.placement != Placement::Shuffled)
         fail("a placement the window would reset was taken");
     // A typed question line is held to the window's field; a composed one is the window's.
     for (const auto &[typed, taken] : {std::pair(request.line1, batch.line1), std::pair(request.line2, batch.line2)}) {

@@ -104,10 +104,10 @@ constexpr std::u16string_view kLine2End = u"のどれか)";
 constexpr bool initialLinesAreComposed()
 {
     const WorksheetSettings &initial = kInitialSettings;
-    if (kLine1[int(initial.operation)][int(initial.polygonKind)][int(initial.numberKind)] != initial.line1)
+    if (kLine1[int(initial.choices.operation)][int(initial.choices.polygonKind)][int(initial.choices.numberKind)] != initial.line1)
         return false;
     std::u16string_view rest = initial.line2;
-    for (const std::u16string_view piece : {kLine2Prefix[int(initial.numberKind)], initial.minText,
+    for (const std::u16string_view piece : {kLine2Prefix[int(initial.choices.numberKind)], initial.minText,
                                             std::u16string_view(u"～"), initial.maxText, kLine2End}) {
         if (!rest.starts_with(piece))
             return false;

@@ -16,7 +16,8 @@
 
 namespace zanomi {
 
-struct WorksheetSettings
+// The six choices of a worksheet, one per radio group of the window.
+struct WorksheetChoices
 {
     PolygonKind polygonKind = PolygonKind::Triangle;
     Operation operation = Operation::Addition;
@@ -24,6 +25,11 @@ struct WorksheetSettings
     Placement placement = Placement::InOrder;
     Hint hint = Hint::None;
     DateLine dateLine = DateLine::None;
+};
+
+struct WorksheetSettings
+{
+    WorksheetChoices choices;
     std::u16string_view firstNumberText = u"1";
     std::u16string_view minText = u"1";
     std::u16string_view maxText = u"12";

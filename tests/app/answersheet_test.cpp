@@ -400,13 +400,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnswerSheetTest, LongQuestionLinesFitAPrinterWithWideMargins)
 {
     BatchRequest request;
-    request.polygonKind = PolygonKind::Hexagon;
-    request.operation = Operation::Multiplication;
-    request.numberKind = NumberKind::TotalZero;
+    request.choices.polygonKind = PolygonKind::Hexagon;
+    request.choices.operation = Operation::Multiplication;
+    request.choices.numberKind = NumberKind::TotalZero;
     request.minText = QStringLiteral("0");
     request.maxText = QStringLiteral("400000000");
-    request.hint = Hint::OneVertex;
-    request.dateLine = DateLine::Shown;
+    request.choices.hint = Hint::OneVertex;
+    request.choices.dateLine = DateLine::Shown;
     request.countText = QStringLiteral("2");
     request.seedText = QStringLiteral("3");
     PageFrame frame;
@@ -414,13 +414,13 @@ TEST_F(AnswerSheetTest, LongQuestionLinesFitAPrinterWithWideMargins)
     frame.printableArea = QRect(63, 63, 2100 - 126, 2970 - 126);
 
     BatchRequest lowest = request;
-    lowest.numberKind = NumberKind::Consecutive;
+    lowest.choices.numberKind = NumberKind::Consecutive;
     lowest.minText = QStringLiteral("-2147483648");
     lowest.maxText = QStringLiteral("-2147483638");
 
     for (const BatchRequest &asked : {request, lowest}) {
         const WorksheetBatch batch = settleBatch(asked);
-        const QString pdf = folder.filePath(QStringLiteral("wide-margins-%1.pdf").arg(int(asked.numberKind)));
+        const QString pdf = folder.filePath(QStringLiteral("wide-margins-%1.pdf").arg(int(asked.choices.numberKind)));
         saveBatch(pdf, batch, frame);
         expectTextsApartInside(pdf, QRectF(frame.printableArea));
         // The lines are all there, whole, as a search finds them.

@@ -156,11 +156,11 @@ TEST(QuestionTextTest, initialSettingsComposeTheDesignTexts)
     EXPECT_EQ(toQString(initial.line2), u"指定された数になるように入れなさい。(数は1～12のどれか)"_s);
 
     const RangeTexts range{toQString(initial.minText), toQString(initial.maxText)};
-    const SettledQuestion settled = settleQuestion(initial.operation, initial.polygonKind, initial.numberKind, range);
+    const SettledQuestion settled = settleQuestion(initial.choices.operation, initial.choices.polygonKind, initial.choices.numberKind, range);
     EXPECT_EQ(settled.range, range);
     EXPECT_EQ(settled.line1, toQString(initial.line1));
     EXPECT_EQ(settled.line2, toQString(initial.line2));
-    EXPECT_EQ(allowedPlacement(initial.numberKind, initial.placement), initial.placement);
+    EXPECT_EQ(allowedPlacement(initial.choices.numberKind, initial.choices.placement), initial.choices.placement);
 }
 
 TEST(QuestionTextTest, refusesIndexesOutsideTheLists)

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZANOMI_BUILD_TESTS=OFF -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build --target zanomi
 exec build/zanomi "$@"

@@ -7,7 +7,7 @@
 #
 # Three runs, all of which must pass: the suite as shipped (build/), the same suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz target
-# for a bounded time (build-fuzz/, see fuzz/run.sh).
+# for a bounded time (built in build-asan/ too, see fuzz/run.sh).
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -27,7 +27,7 @@ phase_done "packages"
 # Line tables are all the debug information a test failure or a sanitizer report needs (file
 # and line of every frame); full debug information would double the time spent compiling.
 build_dir=build
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
   && cmake --build "$build_dir" \
@@ -38,7 +38,7 @@ export QT_QPA_PLATFORM=offscreen
 
 # The sanitizer build: any finding ends the test that met it with an error. Debug keeps the
 # program's assertions on; -O1 keeps the run short. The options also hold while building,
-# because test discovery runs the test programs.
+# because test discovery runs the test programs. The fuzz targets come out of the same build.
 asan_dir=build-asan
 asan_environment=(
   ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
@@ -51,9 +51,9 @@ asan_environment=(
 asan_log=$(mktemp)
 trap 'rm -f "$asan_log"' EXIT
 (
-  env "${asan_environment[@]}" cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_TESTS=ON \
-    -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
+  env "${asan_environment[@]}" cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZANOMI_SANITIZE=ON \
+    -DZANOMI_BUILD_FUZZERS=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
     && env "${asan_environment[@]}" cmake --build "$asan_dir"
 ) >"$asan_log" 2>&1 &
 asan_build=$!
@@ -75,17 +75,17 @@ if wait "$asan_build"; then
     failed+=("the sanitizer suite")
   fi
   phase_done "sanitizer tests"
+
+  # Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
+  # runs one for longer.
+  if ! ZANOMI_FUZZ_BUILD=$asan_dir fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
+    failed+=("fuzzing")
+  fi
+  phase_done "fuzzing"
 else
   tail -n 80 "$asan_log"
-  failed+=("the sanitizer build")
+  failed+=("the sanitizer build (so neither the sanitizer suite nor fuzzing ran)")
 fi
-
-# Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
-# runs one for longer.
-if ! fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
-  failed+=("fuzzing")
-fi
-phase_done "fuzzing (build, runs)"
 
 printf 'time: %s\n' "${phase_times[@]}"
 

@@ -14,6 +14,10 @@
 # build-fuzz/corpus/<target>. A finding (crash, sanitizer report, broken property, an input
 # running over 10 s) stops the target, keeps the input in build-fuzz/findings/<target>/ and
 # makes this script fail; replay it with build-fuzz/<target>_fuzz <file>.
+#
+# The targets are built in build-fuzz (the program with the sanitizers, without the tests);
+# ZANOMI_FUZZ_BUILD names another tree configured with -DZANOMI_BUILD_FUZZERS=ON instead, as
+# ./test.sh does with its sanitizer build.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,12 +31,17 @@ usage() {
 }
 
 build() {
+    local target_names=("${targets[@]/%/_fuzz}")
     if [[ ! -f $build_dir/build.ninja ]]; then
-        CC=clang CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >"$build_dir.configure.log" 2>&1 \
+        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+            -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+            -DZANOMI_SANITIZE=ON -DZANOMI_BUILD_FUZZERS=ON \
+            -DZANOMI_BUILD_TESTS=OFF -DZANOMI_BUILD_BENCHMARKS=OFF >"$build_dir.configure.log" 2>&1 \
             || { cat "$build_dir.configure.log" >&2; echo "fuzz: configuring failed" >&2; return 1; }
         rm -f "$build_dir.configure.log"
     fi
-    cmake --build "$build_dir" || { echo "fuzz: the build failed" >&2; return 1; }
+    cmake --build "$build_dir" --target "${target_names[@]}" \
+        || { echo "fuzz: the build failed (is $build_dir configured with -DZANOMI_BUILD_FUZZERS=ON?)" >&2; return 1; }
 }
 
 known() {

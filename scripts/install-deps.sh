@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build_packages=(
-  cmake ninja-build g++ lld pkg-config libfontconfig-dev
+  cmake ninja-build clang lld pkg-config libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcups2-dev
   scdoc
@@ -25,7 +25,7 @@ test_packages=(
   xvfb xauth x11-utils libxcb1-dev xdotool
   fonts-dejavu-core
   dpkg-dev binutils file desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  libclang-rt-14-dev
   lintian man-db bash-completion reuse
 )
 

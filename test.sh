@@ -26,10 +26,12 @@ phase_done "packages"
 
 # Line tables are all the debug information a test failure or a sanitizer report needs (file
 # and line of every frame); full debug information would double the time spent compiling.
+# Each library compiles as one unit (a unity build; the tests stay file by file): most of a
+# library file's compile time is reading the toolkit's headers, and a unit reads them once.
 build_dir=build
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
+build_options=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON -DZANOMI_BUILD_TESTS=ON)
+cmake -S . -B "$build_dir" "${build_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
   && cmake --build "$build_dir" \
   || { echo "FAIL: the build failed"; exit 1; }
 phase_done "build"
@@ -51,9 +53,9 @@ asan_environment=(
 asan_log=$(mktemp)
 trap 'rm -f "$asan_log"' EXIT
 (
-  env "${asan_environment[@]}" cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  env "${asan_environment[@]}" cmake -S . -B "$asan_dir" "${build_options[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZANOMI_SANITIZE=ON \
-    -DZANOMI_BUILD_FUZZERS=ON -DZANOMI_BUILD_TESTS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
+    -DZANOMI_BUILD_FUZZERS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
     && env "${asan_environment[@]}" cmake --build "$asan_dir"
 ) >"$asan_log" 2>&1 &
 asan_build=$!
@@ -70,18 +72,24 @@ phase_done "tests (sanitizer build alongside)"
 
 if wait "$asan_build"; then
   phase_done "sanitizer build, rest"
+  # Fuzzing: every target from its seed corpus, 20 seconds each (fuzz/run.sh <target> <seconds>
+  # runs one for longer), while the sanitizer suite runs: that suite, too, mostly waits.
+  fuzz_log=$(mktemp)
+  trap 'rm -f "$asan_log" "$fuzz_log"' EXIT
+  ZANOMI_FUZZ_BUILD=$asan_dir fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}" >"$fuzz_log" 2>&1 &
+  fuzzing=$!
   if ! env "${asan_environment[@]}" ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 \
          -j "$test_jobs"; then
     failed+=("the sanitizer suite")
   fi
-  phase_done "sanitizer tests"
-
-  # Fuzzing: every target from its seed corpus, 20 seconds each; fuzz/run.sh <target> <seconds>
-  # runs one for longer.
-  if ! ZANOMI_FUZZ_BUILD=$asan_dir fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
+  phase_done "sanitizer tests (fuzzing alongside)"
+  wait "$fuzzing"
+  fuzz_status=$?
+  cat "$fuzz_log"
+  if ((fuzz_status != 0)); then
     failed+=("fuzzing")
   fi
-  phase_done "fuzzing"
+  phase_done "fuzzing, rest"
 else
   tail -n 80 "$asan_log"
   failed+=("the sanitizer build (so neither the sanitizer suite nor fuzzing ran)")

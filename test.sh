@@ -16,7 +16,7 @@ phase_start=$SECONDS
 phase_times=()
 phase_done() {
   local took=$((SECONDS - phase_start))
-  phase_times+=("$(printf '%-44s %4d s' "$1" "$took")")
+  phase_times+=("$(printf '%-36s %4d s' "$1" "$took")")
   echo "time: $1 took $took s"
   phase_start=$SECONDS
 }
@@ -24,21 +24,19 @@ phase_done() {
 scripts/install-deps.sh --test || { echo "FAIL: could not install the packages"; exit 1; }
 phase_done "packages"
 
-export QT_QPA_PLATFORM=offscreen
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
-
 # Line tables are all the debug information a test failure or a sanitizer report needs (file
 # and line of every frame); full debug information would double the time spent compiling.
 # Each library compiles as one unit (a unity build; the tests stay file by file): most of a
 # library file's compile time is reading the toolkit's headers, and a unit reads them once.
 build_dir=build
 build_options=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON -DZANOMI_BUILD_TESTS=ON)
+cmake -S . -B "$build_dir" "${build_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
+  && cmake --build "$build_dir" \
+  || { echo "FAIL: the build failed"; exit 1; }
+phase_done "build"
 
-# Two tests at a time: most of a test's time is spent waiting on other processes (the program
-# under test, the scheduler, Xvfb). Tests on the printer's CUPS sandbox take turns
-# (RESOURCE_LOCK), and the desktop tests share its lock, so they never meet either.
-test_jobs=${ZANOMI_TEST_JOBS:-2}
+export QT_QPA_PLATFORM=offscreen
 
 # The sanitizer build: any finding ends the test that met it with an error. Debug keeps the
 # program's assertions on; -O1 keeps the run short. The options also hold while building,
@@ -50,63 +48,56 @@ asan_environment=(
   # Leaks inside the system's libraries that the program cannot avoid (see the file).
   LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan-suppressions.txt
 )
-
-# The sanitizer build and its suite run beside the build and the suite as shipped, each
-# starting as soon as what it needs is there: the suites mostly wait, the builds keep the
-# processors busy meanwhile. Its output is kept and shown once the suite as shipped is done.
-# It leaves "built" and then "passed" in $logs/asan.status as it gets there.
+# It is built while the first suite runs: that suite mostly waits on other processes (the
+# program under test, the scheduler, Xvfb), and the processors would otherwise idle. (Building
+# both at once and running both suites at once took longer: the suites then fight over the
+# processors and take more of them.)
+asan_log=$(mktemp)
+trap 'rm -f "$asan_log"' EXIT
 (
-  started=$SECONDS
   env "${asan_environment[@]}" cmake -S . -B "$asan_dir" "${build_options[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DZANOMI_SANITIZE=ON \
     -DZANOMI_BUILD_FUZZERS=ON -DZANOMI_BUILD_BENCHMARKS=OFF >/dev/null \
-    && env "${asan_environment[@]}" cmake --build "$asan_dir" >"$logs/asan-build" 2>&1 \
-    || exit 1
-  echo built >"$logs/asan.status"
-  echo "time: sanitizer build took $((SECONDS - started)) s"
-  started=$SECONDS
-  env "${asan_environment[@]}" ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 \
-    -j "$test_jobs" && echo passed >>"$logs/asan.status"
-  echo "time: sanitizer tests took $((SECONDS - started)) s"
-) >"$logs/asan" 2>&1 &
-asan_pipeline=$!
+    && env "${asan_environment[@]}" cmake --build "$asan_dir"
+) >"$asan_log" 2>&1 &
+asan_build=$!
 
+# Two tests at a time: most of a test's time is spent waiting on other processes. Tests on the
+# printer's CUPS sandbox take turns (RESOURCE_LOCK), and the desktop tests share its lock, so
+# they never meet either.
+test_jobs=${ZANOMI_TEST_JOBS:-2}
 failed=()
-if cmake -S . -B "$build_dir" "${build_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DZANOMI_BUILD_BENCHMARKS=ON >/dev/null \
-   && cmake --build "$build_dir"; then
-  phase_done "build (sanitizer build alongside)"
-  if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
-    failed+=("the test suite")
+if ! ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$test_jobs"; then
+  failed+=("the test suite")
+fi
+phase_done "tests (sanitizer build alongside)"
+
+if wait "$asan_build"; then
+  phase_done "sanitizer build, rest"
+  # Fuzzing: every target from its seed corpus for 20 seconds (fuzz/run.sh <target> <seconds>
+  # runs one for longer), one target at a time beside the sanitizer suite, which mostly waits.
+  # The suite runs at a lower priority, so the target has a processor to itself as when
+  # fuzzing alone, and the suite takes what is left.
+  fuzz_log=$(mktemp)
+  trap 'rm -f "$asan_log" "$fuzz_log"' EXIT
+  ZANOMI_FUZZ_JOBS=1 ZANOMI_FUZZ_BUILD=$asan_dir fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}" \
+    >"$fuzz_log" 2>&1 &
+  fuzzing=$!
+  if ! env "${asan_environment[@]}" nice -n 5 ctest --test-dir "$asan_dir" --output-on-failure \
+         --timeout 600 -j "$test_jobs"; then
+    failed+=("the sanitizer suite")
   fi
-  phase_done "tests (sanitizer build or tests alongside)"
-else
-  echo "FAIL: the build failed"
-  failed+=("the build")
-fi
-
-wait "$asan_pipeline"
-echo "---- the sanitizer build ($asan_dir) and its suite ----"
-cat "$logs/asan"
-if ! grep -qx built "$logs/asan.status" 2>/dev/null; then
-  tail -n 80 "$logs/asan-build" 2>/dev/null
-  failed+=("the sanitizer build (so neither the sanitizer suite nor fuzzing ran)")
-elif ! grep -qx passed "$logs/asan.status"; then
-  failed+=("the sanitizer suite")
-fi
-phase_done "sanitizer build and tests, rest"
-# What the sanitizer side took on its own clock, for the summary.
-while read -r _ _ what _ seconds _; do
-  phase_times+=("$(printf '  %-42s %4d s' "(alongside) sanitizer $what" "$seconds")")
-done < <(grep '^time: sanitizer ' "$logs/asan")
-
-# Fuzzing: every target from its seed corpus, 20 seconds each on a processor of its own, once
-# nothing else runs; fuzz/run.sh <target> <seconds> runs one for longer.
-if grep -qx built "$logs/asan.status" 2>/dev/null; then
-  if ! ZANOMI_FUZZ_BUILD=$asan_dir fuzz/run.sh all "${ZANOMI_FUZZ_SECONDS:-20}"; then
+  phase_done "sanitizer tests (fuzzing alongside)"
+  wait "$fuzzing"
+  fuzz_status=$?
+  cat "$fuzz_log"
+  if ((fuzz_status != 0)); then
     failed+=("fuzzing")
   fi
-  phase_done "fuzzing"
+  phase_done "fuzzing, rest"
+else
+  tail -n 80 "$asan_log"
+  failed+=("the sanitizer build (so neither the sanitizer suite nor fuzzing ran)")
 fi
 
 printf 'time: %s\n' "${phase_times[@]}"

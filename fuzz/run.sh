@@ -6,7 +6,7 @@
 #
 #   fuzz/run.sh <target> [seconds]     one target, 300 s unless told (e.g. an hour: 3600)
 #   fuzz/run.sh all [seconds]          every target, 20 s each unless told, as many at a
-#                                      time as there are processors
+#                                      time as there are processors (or ZANOMI_FUZZ_JOBS)
 #   fuzz/run.sh --merge <target>       fold what earlier runs found into the seed corpus
 #
 # Targets: numberconversion, settingsrules, generator, answercounter, pdfarguments. Seeds
@@ -95,7 +95,8 @@ build || exit 1
 status=0
 if [[ $target == all ]]; then
     # One target per processor at a time: each runs single-threaded for its full time.
-    parallel=$(nproc 2>/dev/null || echo 1)
+    parallel=${ZANOMI_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}
+    [[ $parallel =~ ^[1-9][0-9]*$ ]] || usage
     running=0
     for t in "${targets[@]}"; do
         known "$t" || continue

@@ -3,6 +3,7 @@
 
 #include "printer/printerpage.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -96,26 +97,15 @@ QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
         return {};
     const std::vector<Paper> papers = papersOf(cups, ppd);
     const QString a4Name = QPageSize::name(QPageSize::A4);
-    const Paper *a4 = nullptr;
-    for (const Paper &paper : papers) {
-        if (paper.id == QPageSize::A4 && paper.text == a4Name) {
-            a4 = &paper;
-            break;
-        }
-    }
-    for (const Paper &paper : papers) {
-        if (a4)
-            break;
-        if (paper.id == QPageSize::A4)
-            a4 = &paper;
-    }
-    if (a4) {
-        QMarginsF margins = a4->margins;
-        for (const Paper &paper : papers) {
-            if (paper.key == a4->key)
-                margins = paper.margins;
-        }
-        return margins;
+    auto a4 = std::ranges::find_if(papers, [&](const Paper &paper) {
+        return paper.id == QPageSize::A4 && paper.text == a4Name;
+    });
+    if (a4 == papers.end())
+        a4 = std::ranges::find(papers, QPageSize::A4, &Paper::id);
+    if (a4 != papers.end()) {
+        const QString &key = a4->key;
+        return std::find_if(papers.rbegin(), papers.rend(), [&](const Paper &paper) { return paper.key == key; })
+            ->margins;
     }
     // The PPD's margins for sizes of the user's choosing (left, bottom, right, top).
     return QMarginsF(ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2],

@@ -350,9 +350,9 @@ public:
         if (!m_process.waitForFinished(200))
             m_process.waitForReadyRead(200);
         QString text = QString::fromUtf8(m_process.readAllStandardError());
-        if (!running())
+        if (!running()) {
             text += QStringLiteral("\nthe program has ended: ") + waitForEnd(0);
-        if (running()) {
+        } else {
             for (const XWindow &window : m_desktop.windowsOf(m_process.processId()))
                 text += QStringLiteral("\nwindow %1 \"%2\"").arg(window.id, window.netWmName);
             text += QStringLiteral("\nall its windows, mapped or not: ")

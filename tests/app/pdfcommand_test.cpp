@@ -1162,6 +1162,14 @@ QByteArray ppdFor(const std::vector<PpdPaper> &papers, const QByteArray &extra)
     return ppd;
 }
 
+void expectSameFrame(const PageFrame &frame, const PageFrame &expected)
+{
+    EXPECT_EQ(frame.anchors.left, expected.anchors.left);
+    EXPECT_EQ(frame.anchors.top, expected.anchors.top);
+    EXPECT_EQ(frame.anchors.width, expected.anchors.width);
+    EXPECT_EQ(frame.printableArea, expected.printableArea);
+}
+
 enum class QueueKind { Sandbox, OwnPpd, Raw };
 
 struct QueueCase
@@ -1241,11 +1249,7 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
 
         const PageFrame expected = pageFrameFrom(
             [&](int code) { return dialogPrinter.PrinterMetric(code); }, dialogPrinter.printableArea());
-        const PageFrame frame = pageFrameFor(page);
-        EXPECT_EQ(frame.anchors.left, expected.anchors.left);
-        EXPECT_EQ(frame.anchors.top, expected.anchors.top);
-        EXPECT_EQ(frame.anchors.width, expected.anchors.width);
-        EXPECT_EQ(frame.printableArea, expected.printableArea);
+        expectSameFrame(pageFrameFor(page), expected);
     }
 }
 
@@ -1272,12 +1276,7 @@ TEST_F(HeaderOnPrinter, NoSchedulerOrASilentOneLeavesTheMarginFrame)
         EXPECT_EQ(page.printerSystemSilent(), c.silent);
         for (const int code : {kLogPixelsX, kPhysicalWidth, kHorzRes, kPhysicalOffsetX})
             EXPECT_EQ(page.PrinterMetric(code), 0);
-        const PageFrame frame = pageFrameFor(page);
-        const PageFrame margin = marginFrame();
-        EXPECT_EQ(frame.anchors.left, margin.anchors.left);
-        EXPECT_EQ(frame.anchors.top, margin.anchors.top);
-        EXPECT_EQ(frame.anchors.width, margin.anchors.width);
-        EXPECT_EQ(frame.printableArea, margin.printableArea);
+        expectSameFrame(pageFrameFor(page), marginFrame());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "render/sheet.h"
 #include "render/worksheetfigures.h"
 #include "rules/filenames.h"
+#include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
 #include "rules/systemerror.h"
@@ -34,15 +35,12 @@ namespace {
 
 constexpr int kNoPrinterMargin = 50; // 5 mm
 
-// A typed question line: one line of text no longer than the window's question field takes.
-// The window cannot receive a line break or a longer text from the keyboard, and a longer
-// line would have to be condensed past easy reading to fit the printable area.
-QString checkedQuestionLine(const QString &line, int lineNumber)
+// A typed question line: one line of text, its control characters as the window's question
+// field takes them (rules/linetext.h), no longer than that field takes. A longer line would
+// have to be condensed past easy reading to fit the printable area.
+QString checkedQuestionLine(const QString &typed, int lineNumber)
 {
-    for (const QChar c : line) {
-        if (c.category() == QChar::Other_Control)
-            throw UserError(QStringLiteral("問題文の%1行目に改行などの制御文字は使えません").arg(lineNumber));
-    }
+    const QString line = lineText(typed);
     if (shiftJisByteCount(line) > kQuestionLineBytes)
         throw UserError(QStringLiteral("問題文の%1行目が長すぎます（全角%2文字、半角%3文字まで）")
                             .arg(lineNumber)

@@ -573,6 +573,36 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
     EXPECT_FALSE(withoutDates(a) == withoutDates(fileBytes(path("c.pdf")))) << "the seed changed nothing";
 }
 
+// Control characters in a text that goes on the sheet follow the settings window's rule: a
+// tab or a line break prints as a blank, everything else of them as nothing. So the file is
+// the one the line as the window's field shows it would make.
+TEST_F(PdfCommandTest, ControlCharactersPrintAsTheWindowsFieldsShowThem)
+{
+    const struct
+    {
+        const char *what;
+        QStringList given;
+        QStringList shown;
+    } cases[] = {
+        {"a paste from a terminal in line 1", {"--line1", "AB\tCD\x1b[31m…\x01"}, {"--line1", "AB CD[31m…"}},
+        {"line breaks in line 2", {"--line2", "一行目\r\n二行目\n"}, {"--line2", "一行目 二行目 "}},
+        {"a tab before the maximum", {"--min", " +5", "--max", "\t20"}, {"--min", " +5", "--max", " 20"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList seed{QStringLiteral("--seed"), QStringLiteral("8")};
+        const QString given = path(QStringLiteral("given.pdf"));
+        const QString shown = path(QStringLiteral("shown.pdf"));
+        const CommandRun run = runPdf(seed + c.given + QStringList{given});
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_EQ(run.err, QString());
+        ASSERT_EQ(runPdf(seed + c.shown + QStringList{shown}).exitCode, 0);
+        EXPECT_TRUE(withoutDates(fileBytes(given)) == withoutDates(fileBytes(shown)));
+        QFile::remove(given);
+        QFile::remove(shown);
+    }
+}
+
 // With the answers last the pages are the same worksheets, only in another order: the
 // answer sheets recorded again at the end are those of the question sheets.
 TEST_F(PdfCommandTest, AnswersLastReordersTheSameWorksheets)
@@ -660,8 +690,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "問題文の1行目が長すぎます（全角31文字、半角62文字まで）.\n"},
         RefusalCase{"line2_one_byte_too_long", {"--line2", QString(63, QChar(u'k')), "OUT"}, 1,
                     "問題文の2行目が長すぎます（全角31文字、半角62文字まで）.\n"},
-        RefusalCase{"line1_with_line_break", {"--line1", "一行目\n二行目", "OUT"}, 1,
-                    "問題文の1行目に改行などの制御文字は使えません.\n"},
+        RefusalCase{"line1_too_long_once_its_tab_is_a_blank", {"--line1", QString(61, QChar(u'k')) + "\t\t", "OUT"}, 1,
+                    "問題文の1行目が長すぎます（全角31文字、半角62文字まで）.\n"},
         // The command line itself.
         RefusalCase{"unknown_polygon", {"--polygon", "circle", "OUT"}, 2,
                     usage("--polygon には triangle, square, pentagon, hexagon のどれかを指定してください（'circle' は指定できません）")},

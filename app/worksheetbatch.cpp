@@ -4,10 +4,11 @@
 #include "app/worksheetbatch.h"
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <limits>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,8 @@ BatchInterrupted::BatchInterrupted()
     : UserError(QStringLiteral("作成を中断しました。ファイルは書き込まれていません"))
 {
 }
+
+BatchInterrupted::BatchInterrupted(const QString &message) : UserError(message) {}
 
 WorksheetBatch settleBatch(const BatchRequest &request)
 {
@@ -361,15 +364,26 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
     if (::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください")
                             .arg(shown));
-    // Asked before anything is made, so that a long batch does not run only to be thrown
-    // away; giving the file its name asks again.
-    if (::lstat(path.constData(), &status) == 0)
-        throw alreadyThere(shown);
     const QByteArray folder = folderOf(path);
     const QString shownFolder = QDir::toNativeSeparators(QFileInfo(shown).absolutePath());
     if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください")
                             .arg(shownFolder));
+    // Everything that can be asked about the name is asked before anything is made, so that a
+    // long batch does not run only to be thrown away at the end; giving the file its name
+    // asks again.
+    const qsizetype baseLength = path.size() - path.lastIndexOf('/') - 1;
+    const long longestName = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (path.size() >= PATH_MAX || (longestName > 0 && baseLength > longestName))
+        throw UserError(QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
+                                       "短い名前を指定してください")
+                            .arg(shown)
+                            .arg(longestName > 0 ? longestName : NAME_MAX));
+    if (::lstat(path.constData(), &status) == 0)
+        throw alreadyThere(shown);
+    // Only "not there" leaves the name free; anything else the system says stands in the way.
+    if (errno != ENOENT)
+        throw UserError(QStringLiteral("PDF ファイル「%1」を作れません（%2）").arg(shown, systemErrorText(errno)));
 
     // The document is written beside its final place as a file without a name (one that
     // vanishes with the process) and takes the file's name only once it is complete and on
@@ -452,6 +466,19 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
     if (!file.flush() || file.error() != QFileDevice::NoError || !file.seek(0))
         throw cannotMake();
 
+    // A reader that stops reading (a printer queue that stalls, `| sleep`) holds the run in
+    // the middle of sending; being told to stop must still end it at once. So the run waits
+    // for room in a pipe or socket a bounded while at a time and writes no more than there is
+    // room for, and asks again whether it is to go on after every wait and every interrupted
+    // write.
+    const int pageCount = 2 * batch.count;
+    const auto goOn = [&] {
+        if (progress && !progress(pageCount, pageCount))
+            throw BatchInterrupted(QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません"));
+    };
+    struct stat output = {};
+    const bool waitsForReader = ::fstat(outputFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+    constexpr int kStopCheckMs = 100;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 got = file.read(buffer, sizeof buffer);
@@ -460,8 +487,17 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
         if (got == 0)
             break;
         for (qint64 sent = 0; sent < got;) {
-            const ssize_t n = ::write(outputFd, buffer + sent, size_t(got - sent));
-            if (n < 0 && errno == EINTR)
+            goOn();
+            size_t length = size_t(got - sent);
+            if (waitsForReader) {
+                pollfd room{outputFd, POLLOUT, 0};
+                if (::poll(&room, 1, kStopCheckMs) <= 0)
+                    continue; // no room yet, or a signal: ask again
+                // Room for at least this much never blocks the write (a pipe's promise).
+                length = std::min<size_t>(length, PIPE_BUF);
+            }
+            const ssize_t n = ::write(outputFd, buffer + sent, length);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0) {
                 const int error = n < 0 ? errno : EIO;
@@ -469,7 +505,7 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
                     throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
                 throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）")
                                     .arg(error == ENOSPC ? QStringLiteral("ディスクの空きが足りません")
-                                                         : QString::fromLocal8Bit(std::strerror(error))));
+                                                         : systemErrorText(error)));
             }
             sent += n;
         }

@@ -43,6 +43,16 @@ protected:
     }
 
     void type(const QString &asciiText) { QTest::keyClicks(&m_edit, asciiText); }
+
+    // Ctrl+V with the field holding `before` and the cursor at `cursor`.
+    void pasteInto(const QString &before, int cursor, const QString &pasted)
+    {
+        m_edit.clear();
+        commit(before);
+        m_edit.setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    }
     void backspace() { QTest::keyClick(&m_edit, Qt::Key_Backspace); }
     qsizetype bytes() const { return shiftJisByteCount(m_edit.text()); }
 
@@ -111,11 +121,7 @@ TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
         {QString(60, u'x'), 60, u"ｱｲｳ"_s, QString(60, u'x') + u"ｱｲ"_s},
     };
     for (const Case &c : cases) {
-        m_edit.clear();
-        commit(c.before);
-        m_edit.setCursorPosition(c.cursor);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+        pasteInto(c.before, c.cursor, c.pasted);
         EXPECT_EQ(m_edit.text(), c.after) << c.before.size() << " + " << c.pasted.size();
         EXPECT_LE(bytes(), 62);
     }
@@ -150,11 +156,7 @@ TEST_F(ShiftJisLengthValidatorTest, controlCharactersOfAPasteAreLeftOut)
         {QString(60, u'x'), 30, u"\x01\x02" "ab\tc"_s, QString(30, u'x') + u"ab"_s + QString(30, u'x'), 32},
     };
     for (const Case &c : cases) {
-        m_edit.clear();
-        commit(c.before);
-        m_edit.setCursorPosition(c.cursor);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+        pasteInto(c.before, c.cursor, c.pasted);
         EXPECT_EQ(m_edit.text(), c.after) << c.pasted.toStdString();
         EXPECT_EQ(m_edit.cursorPosition(), c.cursorAfter) << c.pasted.toStdString();
     }

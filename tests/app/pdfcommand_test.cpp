@@ -1159,7 +1159,12 @@ TEST_F(PdfCommandTest, ArgumentsAndMessagesAreInTheLocalesEncoding)
     const CommandRun made = runProgram(QStringLiteral("localedef"),
                                        {"-i", "ja_JP", "-f", "EUC-JP", locales.filePath(QStringLiteral("ja_JP.eucJP"))});
     ASSERT_EQ(made.exitCode, 0) << made;
-    const QStringList eucJp{QStringLiteral("LOCPATH=") + locales.path(), QStringLiteral("LC_ALL=ja_JP.eucJP")};
+    // glibc keeps LOCPATH's folders to the end, which a sanitizer build's leak check lets pass
+    // (tests/support/lsan-suppressions.txt) but would list on standard error.
+    const QString quietLeakCheck =
+        QStringLiteral("LSAN_OPTIONS=%1:print_suppressions=0").arg(qEnvironmentVariable("LSAN_OPTIONS"));
+    const QStringList eucJp{QStringLiteral("LOCPATH=") + locales.path(), QStringLiteral("LC_ALL=ja_JP.eucJP"),
+                            quietLeakCheck};
     const QStringList utf8{QStringLiteral("LC_ALL=C.UTF-8")};
     const auto euc = [](const QString &text) { return encodedAs("EUC-JP", text); };
     const QByteArray out = QFile::encodeName(path(QStringLiteral("out.pdf")));

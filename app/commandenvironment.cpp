@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 
@@ -69,6 +71,18 @@ public:
 private:
     iconv_t m_cd;
 };
+
+// The private runtime folder, for a signal handler to remove.
+char g_runtimeFolder[PATH_MAX] = {};
+
+// Until the run installs its own handlers (which let it end in order), a signal ends it at
+// once as it would have, only without leaving the private runtime folder behind.
+extern "C" void removeRuntimeFolderAndStop(int signal)
+{
+    ::rmdir(g_runtimeFolder);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 bool isUtf8(const QByteArray &codeset)
 {
@@ -203,10 +217,21 @@ OffscreenToolkit::OffscreenToolkit()
         return;
     // mkdtemp() makes it readable by its owner only, as a runtime folder must be.
     QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/zanomi-pdf-runtime-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (pattern.size() >= qsizetype(sizeof g_runtimeFolder) || ::mkdtemp(pattern.data()) == nullptr)
         return;
     m_runtimeFolder = pattern;
     qputenv("XDG_RUNTIME_DIR", m_runtimeFolder);
+    std::copy(pattern.begin(), pattern.end(), g_runtimeFolder);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current = {};
+        // A signal the session ignores (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction removing = {};
+        removing.sa_handler = removeRuntimeFolderAndStop;
+        sigemptyset(&removing.sa_mask);
+        ::sigaction(signal, &removing, nullptr);
+    }
 }
 
 OffscreenToolkit::~OffscreenToolkit()

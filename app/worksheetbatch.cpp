@@ -468,16 +468,17 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
 
     // A reader that stops reading (a printer queue that stalls, `| sleep`) holds the run in
     // the middle of sending; being told to stop must still end it at once. So the run waits
-    // for room in a pipe or socket a bounded while at a time and writes no more than there is
-    // room for, and asks again whether it is to go on after every wait and every interrupted
-    // write.
+    // for room in the output a bounded while at a time and writes no more than there is room
+    // for, and asks again whether it is to go on after every wait and every interrupted write.
     const int pageCount = 2 * batch.count;
     const auto goOn = [&] {
         if (progress && !progress(pageCount, pageCount))
             throw BatchInterrupted(QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません"));
     };
+    // Only a file on a disk always takes what is written; a pipe, a socket or a device may
+    // keep the writer waiting.
     struct stat output = {};
-    const bool waitsForReader = ::fstat(outputFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+    const bool waitsForReader = ::fstat(outputFd, &output) != 0 || !(S_ISREG(output.st_mode) || S_ISBLK(output.st_mode));
     constexpr int kStopCheckMs = 100;
     char buffer[64 * 1024];
     for (;;) {

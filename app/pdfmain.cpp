@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStringList>

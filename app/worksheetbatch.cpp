@@ -374,11 +374,16 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
     // asks again.
     const qsizetype baseLength = path.size() - path.lastIndexOf('/') - 1;
     const long longestName = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    if (path.size() >= PATH_MAX || (longestName > 0 && baseLength > longestName))
+    if (longestName > 0 && baseLength > longestName)
         throw UserError(QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
                                        "短い名前を指定してください")
                             .arg(shown)
-                            .arg(longestName > 0 ? longestName : NAME_MAX));
+                            .arg(longestName));
+    if (path.size() >= PATH_MAX)
+        throw UserError(QStringLiteral("PDF ファイルの名前「%1」が長すぎます（フォルダも含めて %2 バイトまで）。"
+                                       "短い名前を指定してください")
+                            .arg(shown)
+                            .arg(PATH_MAX - 1));
     if (::lstat(path.constData(), &status) == 0)
         throw alreadyThere(shown);
     // Only "not there" leaves the name free; anything else the system says stands in the way.

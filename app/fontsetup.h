@@ -20,6 +20,13 @@ inline QString windowFace()
 
 void installFontSubstitutions();
 
+// The message refusing to start when no installed face can show the Japanese of the window
+// and the worksheet (no face at all, as with an empty font configuration, or none with
+// Japanese glyphs): every text would come out as empty boxes. Empty when such a face is
+// there, the one the worksheet asks for (IPA Gothic) or another the toolkit falls back on.
+// Asks the font configuration, so it comes after FontConfigurationPreload::wait().
+[[nodiscard]] QString missingFontProblem();
+
 // Reading the system's font configuration (a few dozen XML files and the font caches) is the
 // largest single cost before the first frame, and the window cannot show a caption without
 // it. Started first thing in main(), it runs on a second thread while the application

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Zanomi: polygon-puzzle worksheets for arithmetic lessons.
+#include <optional>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -14,7 +16,9 @@
 int main(int argc, char **argv)
 {
     zanomi::FontConfigurationPreload fonts;
+    std::optional<zanomi::DisplayConnection> connecting(std::in_place);
     zanomi::ReportingApplication app(argc, argv);
+    connecting.reset();
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
     // No display name: the window system would append it to every other window's caption.
     // The message boxes take the application's name as their caption all the same.
@@ -29,6 +33,11 @@ int main(int argc, char **argv)
         QApplication::installTranslator(&toolkitTexts);
 
     fonts.wait();
+    // Without a face for Japanese the window, the preview and the sheet would show boxes.
+    if (const QString problem = zanomi::missingFontProblem(); !problem.isEmpty()) {
+        zanomi::refuseToStart(problem);
+        return 1;
+    }
     zanomi::TForm1 form;
     form.show();
     zanomi::finishAfterFirstFrame(form);

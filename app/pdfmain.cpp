@@ -20,12 +20,12 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
+#include "app/commandenvironment.h"
 #include "app/fontsetup.h"
 #include "app/worksheetbatch.h"
 #include "printer/printerpage.h"
@@ -52,11 +52,17 @@ extern "C" void stopRequested(int signal)
     g_stopSignal = signal;
 }
 
+// Text for the terminal goes out in the encoding of the user's locale.
+void writeText(const QString &text, std::FILE *stream)
+{
+    const QByteArray bytes = LocaleEncoding::current().encode(text);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 void writeError(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeText(text + u'\n', stderr);
 }
 
 // The window's error report, on standard error: the message with its full stop.
@@ -125,7 +131,7 @@ std::optional<Kind> chosen(const QCommandLineParser &parser, const Choice &choic
 {
     if (!parser.isSet(choice.optionName))
         return std::nullopt;
-    const QString value = parser.value(choice.optionName);
+    const QString value = displayFileName(parser.value(choice.optionName));
     const qsizetype index = choice.names.indexOf(value.trimmed().toLower());
     if (index < 0)
         throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（'%3' は指定できません）")
@@ -236,6 +242,19 @@ void addOptions(QCommandLineParser &parser)
     });
 }
 
+// An option's value as text. One holding bytes that are no character in the locale's
+// encoding is refused, like any text that cannot be a setting, instead of putting a stand-in
+// character on the sheet.
+QString optionValue(const QCommandLineParser &parser, const QString &name)
+{
+    const QString value = parser.value(name);
+    if (holdsUndecodedBytes(value))
+        throw UserError(QStringLiteral("--%1 の値「%2」には文字として読めないバイトがあります。"
+                                       "端末の文字コード（%3）で指定してください")
+                            .arg(name, displayFileName(value), LocaleEncoding::current().name()));
+    return value;
+}
+
 BatchRequest requestFrom(const QCommandLineParser &parser)
 {
     BatchRequest request;
@@ -254,19 +273,19 @@ BatchRequest requestFrom(const QCommandLineParser &parser)
     request.answersLast = parser.isSet(QStringLiteral("answers-last"));
     request.unique = parser.isSet(QStringLiteral("unique"));
     if (parser.isSet(QStringLiteral("min")))
-        request.minText = parser.value(QStringLiteral("min"));
+        request.minText = optionValue(parser, QStringLiteral("min"));
     if (parser.isSet(QStringLiteral("max")))
-        request.maxText = parser.value(QStringLiteral("max"));
+        request.maxText = optionValue(parser, QStringLiteral("max"));
     if (parser.isSet(QStringLiteral("number")))
-        request.firstNumberText = parser.value(QStringLiteral("number"));
+        request.firstNumberText = optionValue(parser, QStringLiteral("number"));
     if (parser.isSet(QStringLiteral("count")))
-        request.countText = parser.value(QStringLiteral("count"));
+        request.countText = optionValue(parser, QStringLiteral("count"));
     if (parser.isSet(QStringLiteral("line1")))
-        request.line1 = parser.value(QStringLiteral("line1"));
+        request.line1 = optionValue(parser, QStringLiteral("line1"));
     if (parser.isSet(QStringLiteral("line2")))
-        request.line2 = parser.value(QStringLiteral("line2"));
+        request.line2 = optionValue(parser, QStringLiteral("line2"));
     if (parser.isSet(QStringLiteral("seed")))
-        request.seedText = parser.value(QStringLiteral("seed"));
+        request.seedText = optionValue(parser, QStringLiteral("seed"));
     return request;
 }
 
@@ -282,11 +301,10 @@ public:
 
     bool operator()(int pagesWritten, int pageCount)
     {
-        if (m_shown) {
-            const QString line = QStringLiteral("\r作成中: %1 / %2 頁").arg(pagesWritten).arg(pageCount);
-            const QByteArray bytes = line.toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-            std::fflush(stderr);
+        // Asked again while the finished document waits for its reader: nothing new to show.
+        if (m_shown && pagesWritten != m_pagesShown) {
+            m_pagesShown = pagesWritten;
+            writeText(QStringLiteral("\r作成中: %1 / %2 頁").arg(pagesWritten).arg(pageCount), stderr);
             m_open = true;
         }
         return g_stopSignal == 0;
@@ -303,6 +321,7 @@ public:
 private:
     bool m_shown;
     bool m_open = false;
+    int m_pagesShown = -1;
 };
 
 void stopOnSignals()
@@ -328,45 +347,40 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &
 }
 
 // The file name as given, byte for byte: a name that is not UTF-8 must still name exactly
-// the file it was typed as (see filenames.h). The application object has already turned the
-// arguments into text, so the command line is read again from the process itself, and
-// parsed again for its file name only. Empty when that cannot be done.
-QString exactFileName(const QCoreApplication &app)
+// the file it was typed as (see filenames.h), whatever the locale's encoding makes of it as
+// text. So the command line is parsed again, from its bytes, for its file name only. Empty
+// when that cannot be done.
+QString exactFileName(const QStringList &exact)
 {
-    QFile commandLine(QStringLiteral("/proc/self/cmdline"));
-    if (!commandLine.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = commandLine.readAll();
-    if (bytes.endsWith('\0'))
-        bytes.chop(1);
-    QStringList exact;
-    for (const QByteArray &argument : bytes.split('\0'))
-        exact.append(decodeFileName(argument));
     QCommandLineParser parser;
     addOptions(parser);
-    if (exact.size() != app.arguments().size() || !parser.parse(exact)
-        || parser.positionalArguments().size() != 1)
+    if (!parser.parse(exact) || parser.positionalArguments().size() != 1)
         return {};
     return parser.positionalArguments().first();
 }
 
-int run(QCoreApplication &app)
+// What the command was started with: its arguments, and whether standard output was open.
+struct CommandStart
+{
+    CommandArguments arguments;
+    bool outputClosed = false;
+};
+
+int run(const CommandStart &start)
 {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(start.arguments.text)) {
         writeError(parser.errorText());
         writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        const QByteArray help = (parser.helpText() + examplesText()).toUtf8();
-        std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
+        writeText(parser.helpText() + examplesText(), stdout);
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        const QByteArray version = versionText().toUtf8();
-        std::fwrite(version.constData(), 1, size_t(version.size()), stdout);
+        writeText(versionText(), stdout);
         return 0;
     }
 
@@ -380,7 +394,7 @@ int run(QCoreApplication &app)
                                  : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
                                        .arg(files.join(QStringLiteral(", "))));
         fileName = files.first();
-        if (const QString exact = exactFileName(app); !exact.isEmpty())
+        if (const QString exact = exactFileName(start.arguments.exact); !exact.isEmpty())
             fileName = exact;
         if (fileName.isEmpty())
             throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
@@ -389,6 +403,17 @@ int run(QCoreApplication &app)
         writeError(error.message());
         writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
         return kExitUsage;
+    } catch (const UserError &error) {
+        reportRefusal(QString::fromUtf8(error.what()));
+        return kExitRefused;
+    }
+
+    // With standard output closed, the first file the program opened would have taken its
+    // place (see reserveStandardStreams()).
+    if (fileName == kStandardOutput && start.outputClosed) {
+        reportRefusal(QStringLiteral("標準出力が閉じられているため、PDF を書き出せません。"
+                                     "ファイルの名前を指定するか、書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください"));
+        return kExitRefused;
     }
 
     // A PDF on the terminal would only fill the screen with unreadable bytes.
@@ -401,6 +426,9 @@ int run(QCoreApplication &app)
     std::optional<ProgressLine> progress;
     try {
         const WorksheetBatch batch = settleBatch(request);
+        // Without a face for the sheet's text every character would come out as a box.
+        if (const QString problem = missingFontProblem(); !problem.isEmpty())
+            throw UserError(problem);
         const PrinterPage printer;
         if (printer.printerSystemSilent())
             writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
@@ -450,17 +478,29 @@ void keepPageMemory()
 
 int main(int argc, char **argv)
 {
+    CommandStart start;
+    // First of all, before anything opens a file.
+    start.outputClosed = reserveStandardStreams();
     keepPageMemory();
+    start.arguments = commandArguments(argc, argv);
+    if (const QString problem = addressSpaceProblem(); !problem.isEmpty()) {
+        reportRefusal(problem);
+        return kExitRefused;
+    }
     // The font configuration, which the first page needs, is read on a second thread while
     // the application starts.
     FontConfigurationPreload fonts;
 
     // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const OffscreenToolkit offscreen;
     qInstallMessageHandler(quietQtMessages);
 
-    QGuiApplication app(argc, argv);
+    // The toolkit is given the program's name only: every argument is the command's own, a
+    // "-platform" or "-reverse" as much as any other.
+    int toolkitArgc = 1;
+    char programName[] = "zanomi-pdf";
+    char *toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QGuiApplication app(toolkitArgc, toolkitArgv);
     QCoreApplication::setApplicationName(QStringLiteral("zanomi-pdf"));
     installFontSubstitutions();
 
@@ -471,5 +511,5 @@ int main(int argc, char **argv)
         QCoreApplication::installTranslator(&toolkitTexts);
 
     fonts.wait();
-    return run(app);
+    return run(start);
 }

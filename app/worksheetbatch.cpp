@@ -4,10 +4,11 @@
 #include "app/worksheetbatch.h"
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <limits>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "render/sheet.h"
 #include "render/worksheetfigures.h"
 #include "rules/filenames.h"
+#include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
 #include "rules/systemerror.h"
@@ -34,15 +36,12 @@ namespace {
 
 constexpr int kNoPrinterMargin = 50; // 5 mm
 
-// A typed question line: one line of text no longer than the window's question field takes.
-// The window cannot receive a line break or a longer text from the keyboard, and a longer
-// line would have to be condensed past easy reading to fit the printable area.
-QString checkedQuestionLine(const QString &line, int lineNumber)
+// A typed question line: one line of text, its control characters as the window's question
+// field takes them (rules/linetext.h), no longer than that field takes. A longer line would
+// have to be condensed past easy reading to fit the printable area.
+QString checkedQuestionLine(const QString &typed, int lineNumber)
 {
-    for (const QChar c : line) {
-        if (c.category() == QChar::Other_Control)
-            throw UserError(QStringLiteral("問題文の%1行目に改行などの制御文字は使えません").arg(lineNumber));
-    }
+    const QString line = lineText(typed);
     if (shiftJisByteCount(line) > kQuestionLineBytes)
         throw UserError(QStringLiteral("問題文の%1行目が長すぎます（全角%2文字、半角%3文字まで）")
                             .arg(lineNumber)
@@ -89,6 +88,8 @@ BatchInterrupted::BatchInterrupted()
     : UserError(QStringLiteral("作成を中断しました。ファイルは書き込まれていません"))
 {
 }
+
+BatchInterrupted::BatchInterrupted(const QString &message) : UserError(message) {}
 
 WorksheetBatch settleBatch(const BatchRequest &request)
 {
@@ -363,15 +364,31 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
     if (::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください")
                             .arg(shown));
-    // Asked before anything is made, so that a long batch does not run only to be thrown
-    // away; giving the file its name asks again.
-    if (::lstat(path.constData(), &status) == 0)
-        throw alreadyThere(shown);
     const QByteArray folder = folderOf(path);
     const QString shownFolder = QDir::toNativeSeparators(QFileInfo(shown).absolutePath());
     if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         throw UserError(QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください")
                             .arg(shownFolder));
+    // Everything that can be asked about the name is asked before anything is made, so that a
+    // long batch does not run only to be thrown away at the end; giving the file its name
+    // asks again.
+    const qsizetype baseLength = path.size() - path.lastIndexOf('/') - 1;
+    const long longestName = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (longestName > 0 && baseLength > longestName)
+        throw UserError(QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
+                                       "短い名前を指定してください")
+                            .arg(shown)
+                            .arg(longestName));
+    if (path.size() >= PATH_MAX)
+        throw UserError(QStringLiteral("PDF ファイルの名前「%1」が長すぎます（フォルダも含めて %2 バイトまで）。"
+                                       "短い名前を指定してください")
+                            .arg(shown)
+                            .arg(PATH_MAX - 1));
+    if (::lstat(path.constData(), &status) == 0)
+        throw alreadyThere(shown);
+    // Only "not there" leaves the name free; anything else the system says stands in the way.
+    if (errno != ENOENT)
+        throw UserError(QStringLiteral("PDF ファイル「%1」を作れません（%2）").arg(shown, systemErrorText(errno)));
 
     // The document is written beside its final place as a file without a name (one that
     // vanishes with the process) and takes the file's name only once it is complete and on
@@ -454,6 +471,20 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
     if (!file.flush() || file.error() != QFileDevice::NoError || !file.seek(0))
         throw cannotMake();
 
+    // A reader that stops reading (a printer queue that stalls, `| sleep`) holds the run in
+    // the middle of sending; being told to stop must still end it at once. So the run waits
+    // for room in the output a bounded while at a time and writes no more than there is room
+    // for, and asks again whether it is to go on after every wait and every interrupted write.
+    const int pageCount = 2 * batch.count;
+    const auto goOn = [&] {
+        if (progress && !progress(pageCount, pageCount))
+            throw BatchInterrupted(QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません"));
+    };
+    // Only a file on a disk always takes what is written; a pipe, a socket or a device may
+    // keep the writer waiting.
+    struct stat output = {};
+    const bool waitsForReader = ::fstat(outputFd, &output) != 0 || !(S_ISREG(output.st_mode) || S_ISBLK(output.st_mode));
+    constexpr int kStopCheckMs = 100;
     char buffer[64 * 1024];
     for (;;) {
         const qint64 got = file.read(buffer, sizeof buffer);
@@ -462,8 +493,17 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
         if (got == 0)
             break;
         for (qint64 sent = 0; sent < got;) {
-            const ssize_t n = ::write(outputFd, buffer + sent, size_t(got - sent));
-            if (n < 0 && errno == EINTR)
+            goOn();
+            size_t length = size_t(got - sent);
+            if (waitsForReader) {
+                pollfd room{outputFd, POLLOUT, 0};
+                if (::poll(&room, 1, kStopCheckMs) <= 0)
+                    continue; // no room yet, or a signal: ask again
+                // Room for at least this much never blocks the write (a pipe's promise).
+                length = std::min<size_t>(length, PIPE_BUF);
+            }
+            const ssize_t n = ::write(outputFd, buffer + sent, length);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0) {
                 const int error = n < 0 ? errno : EIO;
@@ -471,7 +511,7 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
                     throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
                 throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）")
                                     .arg(error == ENOSPC ? QStringLiteral("ディスクの空きが足りません")
-                                                         : QString::fromLocal8Bit(std::strerror(error))));
+                                                         : systemErrorText(error)));
             }
             sent += n;
         }

@@ -101,6 +101,7 @@ class BatchInterrupted : public UserError
 {
 public:
     BatchInterrupted();
+    explicit BatchInterrupted(const QString &message);
 };
 
 // Writes the batch's pages in print order: each question sheet followed by its answer sheet,
@@ -117,15 +118,18 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
 // Writes the batch to a new PDF file. The file appears only once the whole document has been
 // written and flushed to the disk: on any failure, interruption included, nothing is left
 // behind. A file (or anything else) already under that name is never replaced; the run is
-// refused before any page is made. Throws UserError (or BatchInterrupted) worded for the
+// refused before any page is made, as it is for a name the folder cannot take (too long) or
+// one the system cannot say is free. Throws UserError (or BatchInterrupted) worded for the
 // teacher.
 void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress = {});
 
 // Writes the batch as one PDF document to an open output, standard output for
 // `zanomi-pdf -`. The document is made in full in an unnamed temporary file first and only
-// then copied out, so a refused, failed or interrupted run sends nothing at all. Throws
-// UserError (or BatchInterrupted) worded for the teacher.
+// then copied out, so a refused, failed or interrupted run sends nothing at all. While the
+// document waits for a reader that has stopped reading, `progress` is asked again (with every
+// page written) at least every tenth of a second, and returning false ends the run there.
+// Throws UserError (or BatchInterrupted) worded for the teacher.
 void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame,
                const BatchProgress &progress = {});
 

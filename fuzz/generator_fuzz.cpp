@@ -108,8 +108,11 @@ void checkPuzzles(const GeneratorInput &input, const ProblemSet &set)
             if (input.placement == Placement::InOrder && values != sorted)
                 fail("a run in order is not in drawing order", describe(input, set));
             for (int earlier = 0; earlier < k; ++earlier) {
-                if (set[earlier].vertices[0].value == sorted.front())
-                    fail("a start equals vertex 0 of an earlier puzzle", describe(input, set));
+                std::int64_t earlierStart = set[earlier].vertices[0].value;
+                for (int j = 1; j < n; ++j)
+                    earlierStart = std::min<std::int64_t>(earlierStart, set[earlier].vertices[j].value);
+                if (earlierStart == sorted.front())
+                    fail("two puzzles of a sheet hold the same run", describe(input, set));
             }
             break;
         }

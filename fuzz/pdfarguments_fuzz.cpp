@@ -21,6 +21,7 @@
 #undef main
 
 #include "generator/generator.h"
+#include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
 
@@ -67,9 +68,14 @@ void checkBatch(const BatchRequest &request, const WorksheetBatch &batch)
     if (batch.choices.numberKind != NumberKind::Consecutive && batch.choices.placement != Placement::Shuffled)
         fail("a placement the window would reset was taken");
     // A typed question line is held to the window's field; a composed one is the window's.
+    // Neither holds a control character.
     for (const auto &[typed, taken] : {std::pair(request.line1, batch.line1), std::pair(request.line2, batch.line2)}) {
-        if (typed && (taken != *typed || shiftJisByteCount(taken) > kQuestionLineBytes))
+        if (typed && (taken != lineText(*typed) || shiftJisByteCount(taken) > kQuestionLineBytes))
             fail("a question line the window's field would not hold was taken", taken);
+        for (const QChar c : taken) {
+            if (c.category() == QChar::Other_Control)
+                fail("a control character would be printed", taken);
+        }
     }
     const QString problem = generationProblem(batch.generatorInput);
     if (!problem.isEmpty())

@@ -66,15 +66,28 @@ void shuffle(Values &values, int vertexCount, RandomSource &random)
         std::swap(values[p], values[draw(random, vertexCount)]);
 }
 
-// There are at least six starts (checked up front) and at most five earlier puzzles, so
-// each draw hits a free start with probability at least 1/6 and the loop ends after six
-// draws on average.
+// The number a consecutive puzzle's run starts from: its smallest, wherever a shuffle has put
+// it.
+std::int64_t runStart(const Puzzle &puzzle, int vertexCount)
+{
+    const auto values = std::span(puzzle.vertices).first(std::size_t(vertexCount));
+    return std::min_element(values.begin(), values.end(), [](const Vertex &a, const Vertex &b) {
+               return a.value < b.value;
+           })->value;
+}
+
+// A start is drawn again while an earlier puzzle of the worksheet runs from it, so the six
+// puzzles hold six different runs, shuffled or not. (Looking at the number on an earlier
+// puzzle's vertex 0 instead would let a shuffled run through twice: the shuffle moves its
+// start away from vertex 0.) There are at least six starts (checked up front) and at most
+// five earlier puzzles, so each draw hits a free start with probability at least 1/6 and the
+// loop ends after six draws on average.
 Values consecutiveRun(const ProblemSet &set, int puzzle, const GeneratorInput &input,
                       RandomSource &random)
 {
     const auto takenByEarlierPuzzle = [&](std::int64_t start) {
-        return std::any_of(set.begin(), set.begin() + puzzle, [start](const Puzzle &earlier) {
-            return earlier.vertices[0].value == start;
+        return std::any_of(set.begin(), set.begin() + puzzle, [&](const Puzzle &earlier) {
+            return runStart(earlier, input.vertexCount) == start;
         });
     };
 

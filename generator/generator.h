@@ -5,9 +5,9 @@
 // Chooses the vertex numbers of the six puzzles of one worksheet.
 //
 // Every puzzle is made by the rule of its kind of numbers:
-//  - consecutive: a run of vertexCount consecutive numbers, its start redrawn while it equals
-//    the number on vertex 0 of an earlier puzzle of the same worksheet, then either left in
-//    drawing order or shuffled;
+//  - consecutive: a run of vertexCount consecutive numbers, its start redrawn while an earlier
+//    puzzle of the same worksheet runs from it (six different runs on every sheet), then
+//    either left in drawing order or shuffled;
 //  - arbitrary: vertexCount different non-zero numbers from the range, in the order drawn;
 //  - total-zero: different positive numbers are drawn, then one of a few variants replaces
 //    some of them by negative numbers so that the puzzle adds up to 0, and the puzzle is

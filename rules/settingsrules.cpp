@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "generator/answercounter.h"
+#include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/usererror.h"
 
@@ -150,7 +151,9 @@ QString questionLine2Prefix(NumberKind numberKind)
 
 QString questionLine2(NumberKind numberKind, const QString &minText, const QString &maxText)
 {
-    return questionLine2Prefix(numberKind) + minText + QChar(u'～') + maxText + toQString(kLine2End);
+    // A tab may stand before a number like a blank, and is printed as one.
+    return questionLine2Prefix(numberKind) + lineText(minText) + QChar(u'～') + lineText(maxText)
+        + toQString(kLine2End);
 }
 
 RangeTexts repairRange(const RangeTexts &texts, int vertexCount)

@@ -28,7 +28,8 @@ inline constexpr int kQuestionLineBytes = 62;
 [[nodiscard]] QString questionLine2Prefix(NumberKind numberKind);
 
 // The prefix, then both range texts exactly as typed ("007" stays "007"):
-// prefix + minText + "～" + maxText + "のどれか)".
+// prefix + minText + "～" + maxText + "のどれか)"; a control character in a range text (a tab
+// standing before the number as a blank) is printed by the rule of rules/linetext.h.
 [[nodiscard]] QString questionLine2(NumberKind numberKind, const QString &minText,
                                     const QString &maxText);
 

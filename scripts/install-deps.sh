@@ -27,6 +27,7 @@ test_packages=(
   dpkg-dev binutils file desktop-file-utils appstream
   libclang-rt-14-dev
   lintian man-db bash-completion reuse
+  locales
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

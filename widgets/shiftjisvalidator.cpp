@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 
+#include "rules/linetext.h"
 #include "rules/shiftjis.h"
 
 namespace zanomi {
@@ -25,6 +26,11 @@ ShiftJisLengthValidator::ShiftJisLengthValidator(int byteLimit, QLineEdit *edit)
 
 QValidator::State ShiftJisLengthValidator::validate(QString &input, int &pos) const
 {
+    // Control characters never come in: the field shows the line as it will be printed.
+    if (const QString line = lineText(input); line != input) {
+        pos = int(lineText(QStringView(input).first(qBound(0, pos, int(input.size())))).size());
+        input = line;
+    }
     if (shiftJisByteCount(input) <= m_byteLimit)
         return Acceptable;
     // setText() clears the modified flag before the text is validated, and an undo back to

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// A question line's edit keeps to a length in Shift-JIS bytes (rules/shiftjis.h counts them).
+// A question line's edit keeps to a length in Shift-JIS bytes (rules/shiftjis.h counts them),
+// and holds no control characters (rules/linetext.h).
 
 #include <QString>
 #include <QValidator>
@@ -11,10 +12,12 @@ class QLineEdit;
 
 namespace zanomi {
 
-// Keeps typing, pasting or input-method commits within a byte limit: of a text put in that
-// would go past it, what fits is kept, from its start, in whole characters (a key that does
-// not fit is refused). Texts that the program sets with setText() stay whole however long
-// they are.
+// Turns the tabs and line breaks of a text put in into blanks and leaves its other control
+// characters out, as everything printed on the sheet does (a paste from a spreadsheet or a
+// terminal brings them). Keeps typing, pasting or input-method commits within a byte limit:
+// of a text put in that would go past it, what fits is kept, from its start, in whole
+// characters (a key that does not fit is refused). Texts that the program sets with setText()
+// stay whole however long they are.
 // The teacher can still delete from such a text; it only may not grow until it fits again.
 //
 // A plain validator cannot tell a program's setText() from typing, and once it has refused a

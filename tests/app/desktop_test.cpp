@@ -18,11 +18,13 @@
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "cupssandbox.h"
@@ -565,6 +567,76 @@ TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// Where the window cannot open as it should, the program says why in Japanese on standard error
+// and ends with status 1, instead of aborting with the toolkit's English or showing boxes for
+// every character: started where there is no display (a terminal over ssh, cron), with a
+// display that has gone, and without a face for Japanese text, where the message also comes
+// in a box that the teacher closes.
+TEST_F(ProgramOnXDisplay, RefusesToStartWithAReasonInJapanese)
+{
+    QTemporaryDir fonts;
+    ASSERT_TRUE(fonts.isValid());
+    const QString latinOnly = fonts.filePath(QStringLiteral("latin-only.conf"));
+    {
+        QFile config(latinOnly);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir></fontconfig>\n");
+    }
+    const QString noFont = QStringLiteral(
+        "日本語を表示できるフォントが見つかりません。このままでは画面にも問題用紙にも文字が出ません。"
+        "IPA ゴシック（Debian のパッケージ fonts-ipafont-gothic）を入れてから、もう一度始めてください.\n");
+    const QString noDisplay = QStringLiteral(
+        "画面（ディスプレイ）が見つからないため、Zanomi のウィンドウを開けません。デスクトップの中で起動してください"
+        "（画面のないところでは、zanomi-pdf で問題用紙を PDF ファイルにできます）.\n");
+    const QString goneDisplay = QStringLiteral(
+        "画面（ディスプレイ :4093）に接続できないため、Zanomi のウィンドウを開けません。デスクトップの中で起動してください"
+        "（画面のないところでは、zanomi-pdf で問題用紙を PDF ファイルにできます）.\n");
+
+    const auto runWithout = [](const QStringList &unset, const QStringList &set) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : unset)
+            env.remove(name);
+        for (const QString &entry : set)
+            env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process.setProcessEnvironment(env);
+        process.start(kProgram, {});
+        if (!process.waitForFinished(kExitTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return std::pair(QStringLiteral("still running"), QString());
+        }
+        const QString end = process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                         : QStringLiteral("exit %1").arg(process.exitCode());
+        return std::pair(end, QString::fromUtf8(process.readAllStandardError()));
+    };
+    const QStringList display{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                              QStringLiteral("QT_QPA_PLATFORM")};
+    {
+        SCOPED_TRACE("no display");
+        const auto [end, err] = runWithout(display, {});
+        EXPECT_EQ(end, QStringLiteral("exit 1"));
+        EXPECT_EQ(err, noDisplay);
+    }
+    {
+        SCOPED_TRACE("a display that has gone");
+        const auto [end, err] = runWithout(display, {QStringLiteral("DISPLAY=:4093")});
+        EXPECT_EQ(end, QStringLiteral("exit 1"));
+        EXPECT_EQ(err, goneDisplay);
+    }
+    {
+        SCOPED_TRACE("no face for Japanese");
+        RunningProgram program(*desktop, {QStringLiteral("FONTCONFIG_FILE=") + latinOnly});
+        const std::optional<XWindow> box = program.waitForWindow(kSettingsCaption);
+        ASSERT_TRUE(box) << program.errorOutput().toStdString();
+        // The message box, not the settings window: it is as small as a message.
+        EXPECT_LT(box->size.height(), 250) << *box;
+        EXPECT_EQ(desktop->closeAsWindowManager(box->id), QString());
+        EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 1")) << program.errorOutput().toStdString();
+        EXPECT_TRUE(program.errorOutput().contains(noFont)) << program.errorOutput().toStdString();
+    }
 }
 
 } // namespace

@@ -30,7 +30,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -100,7 +102,7 @@ struct RunOptions
     QString workingDirectory;
     std::function<void()> inChild;                 // runs in the child before exec
     std::function<void(QProcess &)> whileRunning;  // runs once the process has started
-    QStringList environment;                       // NAME=value added to the environment
+    QStringList environment;                       // NAME=value set, -NAME removed
 };
 
 CommandRun runProgram(const QString &program, const QStringList &arguments, const RunOptions &options = {})
@@ -114,8 +116,12 @@ CommandRun runProgram(const QString &program, const QStringList &arguments, cons
         process.setChildProcessModifier(options.inChild);
     if (!options.environment.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &setting : options.environment)
-            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        for (const QString &setting : options.environment) {
+            if (setting.startsWith(u'-'))
+                environment.remove(setting.mid(1));
+            else
+                environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
         process.setProcessEnvironment(environment);
     }
     process.start();
@@ -573,6 +579,36 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
     EXPECT_FALSE(withoutDates(a) == withoutDates(fileBytes(path("c.pdf")))) << "the seed changed nothing";
 }
 
+// Control characters in a text that goes on the sheet follow the settings window's rule: a
+// tab or a line break prints as a blank, everything else of them as nothing. So the file is
+// the one the line as the window's field shows it would make.
+TEST_F(PdfCommandTest, ControlCharactersPrintAsTheWindowsFieldsShowThem)
+{
+    const struct
+    {
+        const char *what;
+        QStringList given;
+        QStringList shown;
+    } cases[] = {
+        {"a paste from a terminal in line 1", {"--line1", "AB\tCD\x1b[31m…\x01"}, {"--line1", "AB CD[31m…"}},
+        {"line breaks in line 2", {"--line2", "一行目\r\n二行目\n"}, {"--line2", "一行目 二行目 "}},
+        {"a tab before the maximum", {"--min", " +5", "--max", "\t20"}, {"--min", " +5", "--max", " 20"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList seed{QStringLiteral("--seed"), QStringLiteral("8")};
+        const QString given = path(QStringLiteral("given.pdf"));
+        const QString shown = path(QStringLiteral("shown.pdf"));
+        const CommandRun run = runPdf(seed + c.given + QStringList{given});
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_EQ(run.err, QString());
+        ASSERT_EQ(runPdf(seed + c.shown + QStringList{shown}).exitCode, 0);
+        EXPECT_TRUE(withoutDates(fileBytes(given)) == withoutDates(fileBytes(shown)));
+        QFile::remove(given);
+        QFile::remove(shown);
+    }
+}
+
 // With the answers last the pages are the same worksheets, only in another order: the
 // answer sheets recorded again at the end are those of the question sheets.
 TEST_F(PdfCommandTest, AnswersLastReordersTheSameWorksheets)
@@ -660,8 +696,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "問題文の1行目が長すぎます（全角31文字、半角62文字まで）.\n"},
         RefusalCase{"line2_one_byte_too_long", {"--line2", QString(63, QChar(u'k')), "OUT"}, 1,
                     "問題文の2行目が長すぎます（全角31文字、半角62文字まで）.\n"},
-        RefusalCase{"line1_with_line_break", {"--line1", "一行目\n二行目", "OUT"}, 1,
-                    "問題文の1行目に改行などの制御文字は使えません.\n"},
+        RefusalCase{"line1_too_long_once_its_tab_is_a_blank", {"--line1", QString(61, QChar(u'k')) + "\t\t", "OUT"}, 1,
+                    "問題文の1行目が長すぎます（全角31文字、半角62文字まで）.\n"},
         // The command line itself.
         RefusalCase{"unknown_polygon", {"--polygon", "circle", "OUT"}, 2,
                     usage("--polygon には triangle, square, pentagon, hexagon のどれかを指定してください（'circle' は指定できません）")},
@@ -679,6 +715,130 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"standard_output_unknown_choice", {"--polygon", "circle", "-"}, 2,
                     usage("--polygon には triangle, square, pentagon, hexagon のどれかを指定してください（'circle' は指定できません）")}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// ---- The surroundings of a run ---------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const QString kNoJapaneseFace = QStringLiteral(
+    "日本語を表示できるフォントが見つかりません。このままでは画面にも問題用紙にも文字が出ません。"
+    "IPA ゴシック（Debian のパッケージ fonts-ipafont-gothic）を入れてから、もう一度始めてください.\n");
+
+struct SurroundingsCase
+{
+    const char *name;
+    QStringList arguments;   // "OUT" stands for the file's name
+    QString fileName;        // in the test's folder, where the command runs
+    QStringList environment; // NAME=value set, -NAME removed; FONTS and FOLDER name the test's folders
+    std::function<void()> inChild;
+    int exitCode;
+    QString message;         // all of standard error
+    QString printed;         // a text the written sheet shows
+};
+
+void PrintTo(const SurroundingsCase &c, std::ostream *os) { *os << c.name; }
+
+class PdfCommandSurroundings : public PdfCommandTest, public ::testing::WithParamInterface<SurroundingsCase>
+{
+};
+
+// What the command meets in the process it is started in, from a desktop's Qt settings to a
+// closed standard output: it runs as it would anywhere, or says why it cannot in its own
+// words, before drawing a page; either way it leaves nothing behind but the file it makes.
+TEST_P(PdfCommandSurroundings, RunsOrSaysWhyInItsOwnWords)
+{
+    const SurroundingsCase &c = GetParam();
+    if (kSanitized && c.name == std::string("address_space_below_the_floor"))
+        GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than any floor";
+    QTemporaryDir fonts;
+    ASSERT_TRUE(fonts.isValid());
+    const auto writeConfig = [&](const char *name, const QByteArray &content) {
+        QFile config(fonts.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<?xml version=\"1.0\"?>\n<fontconfig>" + content + "</fontconfig>\n");
+    };
+    writeConfig("empty.conf", {});
+    writeConfig("latin-only.conf", "<dir>/usr/share/fonts/truetype/dejavu</dir>");
+
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("OUT"), c.fileName);
+    RunOptions options;
+    options.workingDirectory = folder.path();
+    options.inChild = c.inChild;
+    options.environment = c.environment;
+    options.environment.replaceInStrings(QStringLiteral("FONTS"), fonts.path());
+    options.environment.replaceInStrings(QStringLiteral("FOLDER"), folder.path());
+    const CommandRun run = runPdf(arguments, options);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(folderContent(folder.path()), c.exitCode == 0 ? QStringList{c.fileName} : QStringList());
+    if (c.exitCode == 0) {
+        EXPECT_EQ(pdfPageCount(path(c.fileName)), 2);
+        if (!c.printed.isEmpty())
+            EXPECT_TRUE(pdfPageText(path(c.fileName), 0).contains(c.printed)) << pdfPageText(path(c.fileName), 0).toStdString();
+    }
+}
+
+// A file name one byte longer than the folder takes.
+QString nameTooLong()
+{
+    const long longest = ::pathconf(QFile::encodeName(QDir::tempPath()).constData(), _PC_NAME_MAX);
+    return QString(int(longest > 0 ? longest : 255) - 3, QChar(u'x')) + QStringLiteral(".pdf");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PdfCommandSurroundings,
+    ::testing::Values(
+        // Qt's platform and options are no business of the command's.
+        SurroundingsCase{"qt_platform_that_needs_a_display", {"OUT"}, "a.pdf",
+                         {"QT_QPA_PLATFORM=xcb", "-DISPLAY", "-WAYLAND_DISPLAY"}, {}, 0, {}, {}},
+        SurroundingsCase{"qt_option_platform_as_a_question_line", {"--line1", "-platform", "OUT"}, "b.pdf", {}, {},
+                         0, {}, "-platform"},
+        SurroundingsCase{"qt_option_style_as_a_question_line", {"--line1", "-style", "OUT"}, "c.pdf", {}, {}, 0, {},
+                         "-style"},
+        SurroundingsCase{"qt_option_reverse_as_the_file_name", {"--", "OUT"}, "-reverse", {}, {}, 0, {}, {}},
+        // Without a face for Japanese every text would be a box, and the run a success.
+        SurroundingsCase{"no_font_configured", {"OUT"}, "d.pdf", {"FONTCONFIG_FILE=FONTS/empty.conf"}, {}, 1,
+                         kNoJapaneseFace, {}},
+        SurroundingsCase{"no_face_for_japanese", {"OUT"}, "e.pdf", {"FONTCONFIG_FILE=FONTS/latin-only.conf"}, {}, 1,
+                         kNoJapaneseFace, {}},
+        // ulimit -v 100000: the font configuration would run out of memory and crash.
+        SurroundingsCase{"address_space_below_the_floor", {"OUT"}, "f.pdf", {},
+                         [] {
+                             const rlimit limit{100000 * 1024, 100000 * 1024};
+                             ::setrlimit(RLIMIT_AS, &limit);
+                         },
+                         1,
+                         "このセッションで使えるメモリの上限（ulimit -v 100000）では足りません。zanomi-pdf には "
+                         "262144 KiB（256 MiB）以上が必要です。ulimit -v 262144 のように上限を上げてください.\n",
+                         {}},
+        // su, cron: the toolkit's runtime folder is not left in the temporary folder.
+        SurroundingsCase{"no_runtime_folder", {"OUT"}, "g.pdf", {"-XDG_RUNTIME_DIR", "TMPDIR=FOLDER"}, {}, 0, {}, {}},
+        // `zanomi-pdf - >&-`: the first file opened would have become standard output.
+        SurroundingsCase{"standard_output_closed", {"OUT"}, "-", {}, [] { ::close(STDOUT_FILENO); }, 1,
+                         "標準出力が閉じられているため、PDF を書き出せません。ファイルの名前を指定するか、"
+                         "書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください.\n",
+                         {}},
+        // Said before 10000 worksheets are drawn, not after.
+        SurroundingsCase{"file_name_too_long", {"--count", "10000", "OUT"}, nameTooLong(), {}, {}, 1,
+                         QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
+                                        "短い名前を指定してください.\n")
+                             .arg(nameTooLong())
+                             .arg(nameTooLong().size() - 1),
+                         {}}),
+    [](const ::testing::TestParamInfo<SurroundingsCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PdfCommandTest, HelpShowsTheOptionsWithExamples)
 {
@@ -843,32 +1003,97 @@ TEST_F(PdfCommandTest, AFolderOrAMissingFolderIsNoFileName)
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }
 
-// Runs zanomi-pdf with one argument given as raw bytes (QProcess would pass its arguments as
-// UTF-8): its exit status and standard error.
+// zanomi-pdf started with its arguments as raw bytes (QProcess would pass them as UTF-8), the
+// environment changed ("NAME=value" sets, "-NAME" removes) and standard output on a
+// descriptor of the test's (or inherited).
+class SpawnedPdf
+{
+public:
+    explicit SpawnedPdf(const std::vector<QByteArray> &arguments, const QStringList &environment = {},
+                        int outputFd = -1)
+    {
+        std::vector<QByteArray> variables;
+        for (char **variable = environ; *variable; ++variable)
+            variables.emplace_back(*variable);
+        for (const QString &change : environment) {
+            const QByteArray name = (change.startsWith(u'-') ? change.mid(1) : change.section(u'=', 0, 0)).toUtf8();
+            std::erase_if(variables, [&](const QByteArray &v) { return v.startsWith(name + '='); });
+            if (!change.startsWith(u'-'))
+                variables.push_back(change.toUtf8());
+        }
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        m_err = pipe[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+        if (outputFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        QByteArray program = QFile::encodeName(kCommand);
+        std::vector<QByteArray> argumentBytes = arguments;
+        std::vector<char *> argv{program.data()};
+        for (QByteArray &argument : argumentBytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::vector<char *> envp;
+        for (QByteArray &variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe[1]);
+    }
+
+    ~SpawnedPdf()
+    {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_err >= 0)
+            ::close(m_err);
+    }
+
+    pid_t pid() const { return m_pid; }
+
+    // Waits at most timeoutMs for the end: the exit status (128 + signal when killed, -1 when
+    // it has not ended), and all of standard error once it has.
+    std::pair<int, QByteArray> finish(int timeoutMs = kRunTimeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        int status = 0;
+        while (m_pid > 0 && !m_ended) {
+            const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid)
+                m_ended = true;
+            else if (ended < 0 || deadline.hasExpired())
+                return {-1, QByteArray()};
+            else
+                QThread::msleep(10);
+        }
+        if (!m_ended)
+            return {-1, QByteArray()};
+        QByteArray err;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_err, buffer, sizeof buffer)) > 0;)
+            err.append(buffer, n);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err};
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_err = -1;
+    bool m_ended = false;
+};
+
+// Runs zanomi-pdf with one argument given as raw bytes: its exit status and standard error.
 std::pair<int, QString> runPdfWithBytes(const QByteArray &argument)
 {
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {-1, QString()};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-    QByteArray program = QFile::encodeName(kCommand);
-    QByteArray bytes = argument;
-    char *argv[] = {program.data(), bytes.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    QByteArray err;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        err.append(buffer, n);
-    ::close(pipe[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return {-1, QString::fromUtf8(err)};
-    return {WEXITSTATUS(status), QString::fromUtf8(err)};
+    SpawnedPdf run({argument});
+    const auto [status, err] = run.finish();
+    return {status, QString::fromUtf8(err)};
 }
 
 // A file name is bytes: one that is not UTF-8 (made on a system in another encoding) names
@@ -901,6 +1126,94 @@ TEST_F(PdfCommandTest, AFileNameIsKeptByteForByte)
     const auto [status, err] = runPdfWithBytes(folderBytes + "/caf\xe9.pdf");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, kNotOverwritten.arg(folder.path() + QStringLiteral("/caf\\xE9.pdf")));
+}
+
+// Text in another encoding, as a terminal set to it sends and shows it.
+QByteArray encodedAs(const char *encoding, const QString &text)
+{
+    const iconv_t conversion = iconv_open(encoding, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray utf8 = text.toUtf8();
+    QByteArray out(utf8.size() * 4 + 16, '\0');
+    char *in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    char *next = out.data();
+    size_t room = size_t(out.size());
+    const bool whole = iconv(conversion, &in, &inLeft, &next, &room) != size_t(-1);
+    iconv_close(conversion);
+    return whole ? out.left(next - out.data()) : QByteArray();
+}
+
+// On a terminal set to EUC-JP (ja_JP.eucJP, made for the test with localedef) the command reads
+// its arguments and writes its messages in EUC-JP; bytes that are no character there are
+// refused rather than printed as a stand-in. In a UTF-8 locale the same holds for bytes that
+// are no UTF-8.
+TEST_F(PdfCommandTest, ArgumentsAndMessagesAreInTheLocalesEncoding)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("localedef")).isEmpty()
+        || !QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/ja_JP")))
+        GTEST_SKIP() << "the locale sources (Debian package locales) are needed";
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    const CommandRun made = runProgram(QStringLiteral("localedef"),
+                                       {"-i", "ja_JP", "-f", "EUC-JP", locales.filePath(QStringLiteral("ja_JP.eucJP"))});
+    ASSERT_EQ(made.exitCode, 0) << made;
+    // glibc keeps LOCPATH's folders to the end, which a sanitizer build's leak check lets pass
+    // (tests/support/lsan-suppressions.txt) but would list on standard error.
+    const QString quietLeakCheck =
+        QStringLiteral("LSAN_OPTIONS=%1:print_suppressions=0").arg(qEnvironmentVariable("LSAN_OPTIONS"));
+    const QStringList eucJp{QStringLiteral("LOCPATH=") + locales.path(), QStringLiteral("LC_ALL=ja_JP.eucJP"),
+                            quietLeakCheck};
+    const QStringList utf8{QStringLiteral("LC_ALL=C.UTF-8")};
+    const auto euc = [](const QString &text) { return encodedAs("EUC-JP", text); };
+    const QByteArray out = QFile::encodeName(path(QStringLiteral("out.pdf")));
+    const QByteArray eucName = QFile::encodeName(folder.path()) + '/' + euc(QStringLiteral("問題.pdf"));
+    ASSERT_FALSE(euc(QStringLiteral("問題")).isEmpty());
+
+    const struct
+    {
+        const char *what;
+        QStringList environment;
+        std::vector<QByteArray> arguments;
+        int exitCode;
+        QByteArray message; // all of standard error, in the locale's encoding
+        QString printed;    // a text the sheet shows
+        QByteArray file;    // the file written, by its bytes
+    } cases[] = {
+        {"a question line in EUC-JP", eucJp, {"--line1", euc(QStringLiteral("　次の数を入れなさい。")), out}, 0, {},
+         QStringLiteral("次の数を入れなさい。"), out},
+        {"a file name in EUC-JP", eucJp, {eucName}, 0, {}, QStringLiteral("問題No.1"), eucName},
+        {"a refusal said in EUC-JP", eucJp, {"--min", euc(QStringLiteral("ａｂｃ")), out}, 1,
+         euc(QStringLiteral("'ａｂｃ' は整数ではありません.\n")), {}, {}},
+        {"bytes that are no EUC-JP", eucJp, {"--line1", "\xff\xfe", out}, 1,
+         euc(QStringLiteral("--line1 の値「\\xFF\\xFE」には文字として読めないバイトがあります。"
+                            "端末の文字コード（EUC-JP）で指定してください.\n")),
+         {}, {}},
+        {"bytes that are no UTF-8", utf8, {"--line2", euc(QStringLiteral("問題")), out}, 1,
+         QStringLiteral("--line2 の値「\\xCC\\xE4\\xC2\\xEA」には文字として読めないバイトがあります。"
+                        "端末の文字コード（UTF-8）で指定してください.\n")
+             .toUtf8(),
+         {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SpawnedPdf run(c.arguments, c.environment);
+        const auto [status, err] = run.finish();
+        EXPECT_EQ(status, c.exitCode) << err.toStdString();
+        EXPECT_EQ(err, c.message);
+        struct stat written = {};
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(folderContent(folder.path()), QStringList());
+            continue;
+        }
+        ASSERT_EQ(::stat(c.file.constData(), &written), 0) << "no file under the very bytes";
+        // Read back under a name the reader takes.
+        const QString readable = path(QStringLiteral("read-back.pdf"));
+        ASSERT_EQ(::rename(c.file.constData(), QFile::encodeName(readable).constData()), 0);
+        EXPECT_TRUE(pdfPageText(readable, 0).contains(c.printed)) << pdfPageText(readable, 0).toStdString();
+        QFile::remove(readable);
+    }
 }
 
 // Runs zanomi-pdf with `mountPoint` covered, for this run only, by a fresh tmpfs mounted
@@ -1048,6 +1361,45 @@ TEST_P(PdfCommandInterrupted, StopsWithoutLeavingAFile)
 INSTANTIATE_TEST_SUITE_P(Signals, PdfCommandInterrupted,
                          ::testing::Values(InterruptCase{"ctrl_c", SIGINT}, InterruptCase{"terminated", SIGTERM},
                                            InterruptCase{"ctrl_c_standard_output", SIGINT, true}),
+                         [](const ::testing::TestParamInfo<InterruptCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// `zanomi-pdf - | lp` with a queue that stops reading: the document waits in a full pipe, and
+// Ctrl+C, a termination or a hang-up must still end the run at once, with its status.
+class PdfCommandStalledReader : public PdfCommandTest, public ::testing::WithParamInterface<InterruptCase>
+{
+};
+
+TEST_P(PdfCommandStalledReader, StopsAtOnceWhileTheDocumentWaits)
+{
+    const InterruptCase &c = GetParam();
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    // Forty worksheets are about 200 KB, three times what the pipe holds.
+    SpawnedPdf run({"--count", "40", "-"}, {QStringLiteral("TMPDIR=") + folder.path()}, pipe[1]);
+    ::close(pipe[1]);
+    ASSERT_GT(run.pid(), 0);
+    const int capacity = ::fcntl(pipe[0], F_GETPIPE_SZ);
+    int held = 0;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && ::ioctl(pipe[0], FIONREAD, &held) == 0 && held < capacity)
+        QThread::msleep(10);
+    ASSERT_EQ(held, capacity) << "the pipe never filled";
+
+    ASSERT_EQ(::kill(run.pid(), c.signal), 0);
+    // Seconds at most even in the sanitizer build; without the fix it waits for ever.
+    const auto [status, err] = run.finish(20000);
+    ::close(pipe[0]); // a run that did not stop now fails to write and ends
+    EXPECT_EQ(status, 128 + c.signal);
+    EXPECT_EQ(QString::fromUtf8(err),
+              QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません.\n"));
+    EXPECT_EQ(folderContent(folder.path()), QStringList()) << "the document made on the way is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PdfCommandStalledReader,
+                         ::testing::Values(InterruptCase{"ctrl_c", SIGINT}, InterruptCase{"terminated", SIGTERM},
+                                           InterruptCase{"hung_up", SIGHUP}),
                          [](const ::testing::TestParamInfo<InterruptCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -257,6 +257,9 @@ TEST_F(SettingsWindowRulesTest, RangeRepairAndQuestionTextFollowTheTeachersChoic
          line2(kConsecutivePrefix, "007～14"), 3},
         {"blanks and a sign stay as typed", " +3", "5", {tabOutOf(&TForm1::edtMax)}, " +3", "10",
          kAddTriangleConsecutive, line2(kConsecutivePrefix, " +3～10"), 3},
+        // Pasted, a tab stands before the number like a blank, and goes into line 2 as one.
+        {"a tab before the maximum is a blank in line 2", " +5", "\t20", {tabOutOf(&TForm1::edtMax)}, " +5",
+         "\t20", kAddTriangleConsecutive, line2(kConsecutivePrefix, " +5～ 20"), 3},
         {"back from hexagon to triangle never lowers the maximum", "5", "8",
          {click(&TForm1::rgPolygonKind, 3), click(&TForm1::rgPolygonKind, 0)}, "5", "15",
          kAddTriangleConsecutive, line2(kConsecutivePrefix, "5～15"), 3},

@@ -83,11 +83,12 @@ void checkConsecutive(const ProblemSet &set, const GeneratorInput &input)
         if (input.placement == Placement::InOrder) {
             EXPECT_EQ(values, sorted) << "puzzle " << k << " left its drawing order";
         }
-        // A start is refused when an earlier puzzle shows it on vertex 0, whatever number
-        // that puzzle started from.
+        // Six different runs on a sheet, shuffled or in order: no earlier puzzle runs from
+        // the same start, wherever its shuffle put that start.
         for (int earlier = 0; earlier < k; ++earlier) {
-            EXPECT_NE(start, set[earlier].vertices[0].value)
-                << "puzzle " << k << " starts with vertex 0 of puzzle " << earlier;
+            const std::vector<std::int64_t> before = valuesOf(set[earlier], n);
+            EXPECT_NE(start, *std::min_element(before.begin(), before.end()))
+                << "puzzle " << k << " repeats the run of puzzle " << earlier;
         }
     }
 }
@@ -248,19 +249,26 @@ class ConsecutiveTest : public ::testing::TestWithParam<int>
 {
 };
 
+// Six possible starts for six puzzles: every start once, also when the runs are shuffled
+// (where the start no longer stands on vertex 0).
 TEST_P(ConsecutiveTest, tightestRangeUsesEachOfTheSixStartsOnce)
 {
     const int n = GetParam();
-    const GeneratorInput input{n, -3, -3 + n + 4, NumberKind::Consecutive, Placement::InOrder};
-    for (int seed = 0; seed < 50; ++seed) {
-        RandomSource random(seed);
-        ProblemSet set;
-        generateProblemSet(set, input, random);
-        std::vector<std::int32_t> starts;
-        for (const Puzzle &puzzle : set)
-            starts.push_back(puzzle.vertices[0].value);
-        std::sort(starts.begin(), starts.end());
-        EXPECT_EQ(starts, (std::vector<std::int32_t>{-3, -2, -1, 0, 1, 2})) << "seed " << seed;
+    for (const Placement placement : {Placement::InOrder, Placement::Shuffled}) {
+        const GeneratorInput input{n, -3, -3 + n + 4, NumberKind::Consecutive, placement};
+        for (int seed = 0; seed < 50; ++seed) {
+            RandomSource random(seed);
+            ProblemSet set;
+            generateProblemSet(set, input, random);
+            std::vector<std::int64_t> starts;
+            for (const Puzzle &puzzle : set) {
+                const std::vector<std::int64_t> values = valuesOf(puzzle, n);
+                starts.push_back(*std::min_element(values.begin(), values.end()));
+            }
+            std::sort(starts.begin(), starts.end());
+            EXPECT_EQ(starts, (std::vector<std::int64_t>{-3, -2, -1, 0, 1, 2}))
+                << (placement == Placement::InOrder ? "in order" : "shuffled") << ", seed " << seed;
+        }
     }
 }
 

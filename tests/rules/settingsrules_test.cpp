@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
 #include "rules/shiftjis.h"
@@ -144,6 +145,33 @@ TEST(QuestionLine2Test, showsTheRangeTextsAsTyped)
               u"定された数になるように入れなさい。(数は-5～3のどれか)"_s);
     EXPECT_EQ(questionLine2(NumberKind::TotalZero, u"007"_s, u" 14"_s),
               u"数になるように入れなさい。(正の数は007～ 14のどれか)"_s);
+    // A tab may stand before a number like a blank; on paper it is one.
+    EXPECT_EQ(questionLine2(NumberKind::Consecutive, u" +5"_s, u"\t20"_s),
+              u"指定された数になるように入れなさい。(数は +5～ 20のどれか)"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Control characters in a printed line
+
+TEST(LineTextTest, tabsAndLineBreaksBecomeBlanksOtherControlsGo)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString line;
+    } cases[] = {
+        {"a paste from a terminal", u"AB\tCD\x1b[31m…\x01"_s, u"AB CD[31m…"_s},
+        {"line breaks of every system, CR LF as one", u"一\n二\r\n三\r四\u0085五\u2028六\u2029七"_s,
+         u"一 二 三 四 五 六 七"_s},
+        {"two tabs are two blanks", u"a\t\tb\v\fc"_s, u"a  b  c"_s},
+        {"other controls, C1 and DEL included", u"\x07" "a\x7f" "b\u009b" "c\x1f"_s, u"abc"_s},
+        {"printable text stays as it is", u"　次の数を入れなさい。(1～12) ｱ 😀 \u00ad"_s,
+         u"　次の数を入れなさい。(1～12) ｱ 😀 \u00ad"_s},
+        {"nothing but controls", u"\x01\x02"_s, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lineText(c.text), c.line) << c.what;
 }
 
 // The window starts with its design texts and runs no rule at start-up, so they must be what

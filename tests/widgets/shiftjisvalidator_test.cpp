@@ -43,6 +43,16 @@ protected:
     }
 
     void type(const QString &asciiText) { QTest::keyClicks(&m_edit, asciiText); }
+
+    // Ctrl+V with the field holding `before` and the cursor at `cursor`.
+    void pasteInto(const QString &before, int cursor, const QString &pasted)
+    {
+        m_edit.clear();
+        commit(before);
+        m_edit.setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+    }
     void backspace() { QTest::keyClick(&m_edit, Qt::Key_Backspace); }
     qsizetype bytes() const { return shiftJisByteCount(m_edit.text()); }
 
@@ -111,11 +121,7 @@ TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
         {QString(60, u'x'), 60, u"ｱｲｳ"_s, QString(60, u'x') + u"ｱｲ"_s},
     };
     for (const Case &c : cases) {
-        m_edit.clear();
-        commit(c.before);
-        m_edit.setCursorPosition(c.cursor);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+        pasteInto(c.before, c.cursor, c.pasted);
         EXPECT_EQ(m_edit.text(), c.after) << c.before.size() << " + " << c.pasted.size();
         EXPECT_LE(bytes(), 62);
     }
@@ -129,6 +135,31 @@ TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
     EXPECT_TRUE(m_edit.hasAcceptableInput());
     type(u"z"_s);
     EXPECT_EQ(bytes(), 62);
+}
+
+// A paste from a terminal or a spreadsheet brings control characters: the field shows the line
+// as it will be printed, tabs and line breaks as blanks and nothing of the rest, and the
+// cursor stands after what was pasted. What is left of a paste is then held to the limit.
+TEST_F(ShiftJisLengthValidatorTest, controlCharactersOfAPasteAreLeftOut)
+{
+    struct Case
+    {
+        QString before;
+        int cursor;
+        QString pasted;
+        QString after;
+        int cursorAfter;
+    };
+    const std::vector<Case> cases{
+        {QString(), 0, u"AB\tCD\x1b[31m…\x01"_s, u"AB CD[31m…"_s, 10},
+        {u"次の数を"_s, 2, u"\r\n一行目\r\n"_s, u"次の 一行目 数を"_s, 7},
+        {QString(60, u'x'), 30, u"\x01\x02" "ab\tc"_s, QString(30, u'x') + u"ab"_s + QString(30, u'x'), 32},
+    };
+    for (const Case &c : cases) {
+        pasteInto(c.before, c.cursor, c.pasted);
+        EXPECT_EQ(m_edit.text(), c.after) << c.pasted.toStdString();
+        EXPECT_EQ(m_edit.cursorPosition(), c.cursorAfter) << c.pasted.toStdString();
+    }
 }
 
 // The program's own texts may be longer than the teacher may type (line 1 has 64 or 72 bytes):

@@ -231,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"scheduler_stopped_while_the_dialog_is_open", FaultMoment::DialogOpen,
                   {"stop"}, QStringLiteral("印刷システム（CUPS）に接続できない")},
         FaultCase{"scheduler_stopped_once_the_job_exists", FaultMoment::JobCreated,
-                  {"stop"}, QStringLiteral("印刷システム（CUPS）が応答しない")},
+                  {"stop"}, QStringLiteral("印刷システム（CUPS）との接続が途中で切れた")},
         FaultCase{"scheduler_stopped_while_the_document_goes_out", FaultMoment::DocumentSending,
-                  {"stop"}, QStringLiteral("印刷システム（CUPS）が応答しない")}),
+                  {"stop"}, QStringLiteral("印刷システム（CUPS）との接続が途中で切れた")}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -205,15 +205,13 @@ std::optional<UserError> queueProblem(PrinterSystemConnection &connection, const
 }
 
 // Asks the printer system, within its time limit, what the print support is about to ask it
-// without any limit for the destination: the queues and the default, and the PPD of the queue
-// the print dialog shows (the destination, or the first queue once it has gone). Throws when
-// the printer system does not answer in time; when `strict`, also when it cannot be reached
-// or has no queue left, for then the dialog would quietly turn to "print to file".
+// without any limit for the destination (empty: none chosen, as when printing to a file): the
+// queues and the default, and the PPD of the queue the print dialog shows (the destination,
+// else the default, else the first queue). Throws when the printer system does not answer in
+// time; when `strict`, also when it cannot be reached or has no queue left, for then the
+// dialog would quietly turn to "print to file".
 void askAsThePrintSupportWill(const QString &destination, bool strict)
 {
-    const QString queueName = destination.section(u'/', 0, 0);
-    if (queueName.isEmpty())
-        return;
     PrinterSystemConnection connection;
     if (!connection.http()) {
         if (connection.gaveUp())
@@ -225,13 +223,15 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
     const PrinterDestinations destinations = printerDestinations(connection);
     if (destinations.silent)
         throw UserError(printerSystemSilentMessage(false));
-    const auto listed = std::ranges::find(destinations.list, destination, &PrinterDestination::id);
+    const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
+    const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
     const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
         : destinations.list.empty()                                    ? nullptr
                                                                        : &destinations.list.front();
     if (!shown) {
         if (!strict)
             return;
+        const QString queueName = destination.section(u'/', 0, 0);
         if (std::optional<UserError> problem = queueProblem(connection, queueName, false))
             throw *problem;
         throw spoolError(queueName, IPP_STATUS_ERROR_NOT_FOUND, QStringLiteral("client-error-not-found"));
@@ -381,7 +381,7 @@ SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
 
 void checkPrinterSystem(const QString &destination)
 {
-    askAsThePrintSupportWill(destination, true);
+    askAsThePrintSupportWill(destination, !destination.isEmpty());
 }
 
 void checkPrinterSystemAnswers(const QString &destination)
@@ -453,9 +453,48 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
         throw spoolError(queueName, status, said);
 }
 
+// Why the printer is stopped, so that a job it took waits in its queue: the printer system's
+// words; empty when it is not stopped, or when that could not be learnt in time (the job
+// was taken all the same).
+QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &queueName)
+{
+    const QByteArray queue = queueName.toUtf8();
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    static const char *const attributes[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *answer = connection.request(request, "/");
+    if (!answer)
+        return {};
+    QString why;
+    ipp_attribute_t *state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+    if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+        if (ipp_attribute_t *message = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+            why = QString::fromUtf8(ippGetString(message, 0, nullptr));
+        if (why.isEmpty()) {
+            QStringList reasons;
+            if (ipp_attribute_t *keywords = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+                for (int i = 0; i < ippGetCount(keywords); ++i)
+                    reasons << QString::fromUtf8(ippGetString(keywords, i, nullptr));
+            }
+            why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
+        }
+    }
+    ippDelete(answer);
+    return why;
+}
+
 } // namespace
 
-int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+QString jobWaitsMessage(const QString &destination, const QString &why)
+{
+    return QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「%1」が停止しているため、まだ印刷されていません。"
+                          "プリンタを再開すると印刷されます\n（印刷システムの応答: %2）")
+        .arg(destination, why);
+}
+
+SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
 {
     // A destination may name an instance ("queue/instance"): the job goes to the queue,
     // with the instance's saved options under the ones chosen now.
@@ -489,7 +528,9 @@ int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
         withdrawJob(queueName.toUtf8(), jobId);
         throw;
     }
-    return jobId;
+    // Taken: the pages count as printed, the more so as a stopped printer prints them once it
+    // is resumed; but the teacher waiting at it is told.
+    return {jobId, whyPrinterStopped(connection, queueName)};
 }
 
 void savePdf(const QString &fileName, const QByteArray &pdf)

@@ -172,8 +172,8 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
         throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
 
     QPrinter &printer = m_printer.printer();
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        checkPrinterSystem(printer.printerName());
+    // The dialog asks the printer system for its printers even when it last printed to a file.
+    checkPrinterSystem(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
     CheckedPrintDialog dialog(&printer, dialogParent);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -210,6 +210,7 @@ int PrintPreview::printPages(const std::vector<int> &pages)
     if (printed.empty())
         return 0;
 
+    QString waits;
     {
         const WaitCursor busy;
         const QByteArray pdf = renderPdf(content, Title);
@@ -220,7 +221,9 @@ int PrintPreview::printPages(const std::vector<int> &pages)
                 throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
             savePdf(printer.outputFileName(), pdf);
         } else {
-            submitPdf(spoolRequestFrom(printer, Title), pdf);
+            const SubmittedJob job = submitPdf(spoolRequestFrom(printer, Title), pdf);
+            if (!job.waitsBecause.isEmpty())
+                waits = jobWaitsMessage(printer.printerName(), job.waitsBecause);
         }
     }
 
@@ -230,6 +233,8 @@ int PrintPreview::printPages(const std::vector<int> &pages)
         for (int page : printed)
             handler(*this, page);
     }
+    if (!waits.isEmpty())
+        reportError(waits);
     return int(printed.size());
 }
 

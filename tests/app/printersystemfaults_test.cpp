@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -196,6 +197,64 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
     const double left = number->box.left() * 254.0 / 72.0;
     const double margin = row.printerAtStartUp ? int(12 * 254.0 / 72.0) : 50;
     EXPECT_NEAR(left, margin + 50, 4.0);
+}
+
+// Printing to a file needs no printer system: with the scheduler gone silent while the dialog
+// is open, "Print to File (PDF)" still writes the worksheet and counts it. The next print
+// dialog asks the printer system for its printers all the same, so the print button then
+// says that it does not answer, within the limit.
+TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
+{
+    FakePrinterSystem fake;
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    const QByteArray server = QFile::encodeName(fake.socketPath());
+    cupsSetServer(server.constData());
+    const Restore restoreServer([] { cupsSetServer(nullptr); });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("worksheet.pdf"));
+    ReportedErrors errors;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    int dialogs = 0;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        ++dialogs;
+        fake.setBehaviour(Behaviour::Silent);
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(file);
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    std::vector<std::chrono::milliseconds> took;
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
+        for (int time = 0; time < 2; ++time) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(print, Qt::LeftButton);
+            took.push_back(elapsedOf(clock));
+        }
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    ASSERT_EQ(took.size(), 2u);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(pdfPageCount(file), 2);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+    EXPECT_LT(took.front(), kSlack) << "printing to a file waited on the printer system";
+    EXPECT_LT(took.back(), kPrinterSystemAnswerTime + kSlack);
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(errors.messages.front(), reportText(printerSystemSilentMessage(false)));
 }
 
 const FaultRow kFaults[] = {

@@ -6,7 +6,8 @@
 // Each fault must end in a message that says why, with the preview still open; once the
 // printer is back the same preview prints, the settings window goes on working, and the
 // worksheet number has counted exactly the pages the queue stored. (A cancelled print dialog
-// is covered with the worksheet numbers in printing_test.)
+// is covered with the worksheet numbers in printing_test.) A stopped printer that takes the job
+// and holds it is no fault: the pages count, and the teacher is told.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -215,6 +216,65 @@ TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
     // Every page counted is a page the queue stored, and nothing else was stored.
     EXPECT_FALSE(waitForPrintedJob(job->id + 1, 500ms)) << "a job nobody counted";
     EXPECT_EQ(pagesStoredAfter(lastJobAfterMend), 4);
+}
+
+// A stopped printer (paused, or stopped by the printer system after a failure) still takes
+// jobs: they wait in its queue and print once it is resumed. Such a job counts its pages, and
+// the teacher, who would otherwise wait at a silent printer, is told why nothing comes out.
+class PrintingOnAStoppedPrinter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = cupsSandboxProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        mendPrinting();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        mendPrinting();
+    }
+
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PrintingOnAStoppedPrinter, TheJobWaitsCountedAndTheTeacherIsTold)
+{
+    form->edtPrintNum->setText(QStringLiteral("5"));
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("pause"), kQueue}));
+    const int before = lastPrintedJobId();
+    const auto previousDialog = PrintPreview::setPrintDialogDriver(printAllPages);
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    // Worksheet 5 printed whole: the next is 6.
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_TRUE(errors.messages.front().startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
+        << errors.messages.front().toStdString();
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("paused by the test suite")))
+        << errors.messages.front().toStdString();
+
+    // Held until the printer is resumed, then printed whole.
+    EXPECT_FALSE(waitForPrintedJob(before, 500ms)) << "the stopped printer printed";
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("enable"), kQueue}));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before);
+    ASSERT_TRUE(job) << "the waiting job never printed";
+    EXPECT_EQ(pdfPageCount(job->dataPath), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,7 +86,8 @@ struct FaultCase
 
 void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
-class PrintingFault : public ::testing::TestWithParam<FaultCase>
+// The settings window, made while the printer is fine: the faults come after start-up.
+class WindowOnTheSandboxQueue : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -94,7 +95,6 @@ protected:
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         mendPrinting();
-        // The window is made while the printer is fine: the faults come after start-up.
         form = std::make_unique<TForm1>();
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -109,13 +109,17 @@ protected:
         mendPrinting();
     }
 
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+class PrintingFault : public WindowOnTheSandboxQueue, public ::testing::WithParamInterface<FaultCase>
+{
+protected:
     void breakPrinting()
     {
         ASSERT_TRUE(runCupsSandbox(GetParam().sandboxCommand)) << GetParam().sandboxCommand.join(u' ').toStdString();
     }
-
-    ReportedErrors errors;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
@@ -221,30 +225,7 @@ TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
 // A stopped printer (paused, or stopped by the printer system after a failure) still takes
 // jobs: they wait in its queue and print once it is resumed. Such a job counts its pages, and
 // the teacher, who would otherwise wait at a silent printer, is told why nothing comes out.
-class PrintingOnAStoppedPrinter : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const QString problem = cupsSandboxProblem();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        mendPrinting();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        mendPrinting();
-    }
-
-    ReportedErrors errors;
-    std::unique_ptr<TForm1> form;
-};
+using PrintingOnAStoppedPrinter = WindowOnTheSandboxQueue;
 
 TEST_F(PrintingOnAStoppedPrinter, TheJobWaitsCountedAndTheTeacherIsTold)
 {

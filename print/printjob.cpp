@@ -229,12 +229,12 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
         : destinations.list.empty()                                    ? nullptr
                                                                        : &destinations.list.front();
     if (!shown) {
-        if (!strict)
-            return;
-        const QString queueName = destination.section(u'/', 0, 0);
-        if (std::optional<UserError> problem = queueProblem(connection, queueName, false))
-            throw *problem;
-        throw spoolError(queueName, IPP_STATUS_ERROR_NOT_FOUND, QStringLiteral("client-error-not-found"));
+        // No queue at all: in the printer system's words, why the destination cannot print.
+        if (strict) {
+            if (std::optional<UserError> problem = queueProblem(connection, destination.section(u'/', 0, 0), false))
+                throw *problem;
+        }
+        return;
     }
     const QueuePpd ppd(connection, destinationName(shown->id).queue);
     if (connection.gaveUp())

@@ -52,6 +52,7 @@ enum class Onset {
     FromTheStart,     // the behaviour the scheduler has when the program starts
     AfterStartUp,     // once the preview is open, before the print button
     WhileDialogOpen,  // while the print dialog is open, before 印刷(P)
+    WhileJobGoesOut,  // once 印刷(P) is taken, as the job goes out
 };
 
 struct FaultRow
@@ -118,6 +119,8 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
             fake.setBehaviour(row.behaviour);
         dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
         dialog.accept();
+        if (row.onset == Onset::WhileJobGoesOut)
+            fake.setBehaviour(row.behaviour);
     });
     std::optional<std::chrono::milliseconds> printTook;
     QStringList messagesAfterPrint;
@@ -271,6 +274,8 @@ const FaultRow kFaults[] = {
      printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
     {"trickles_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::Trickles, true,
      printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
+    {"trickles_while_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::Trickles, true, printerJobSilentMessage(),
+     kPrinterJobAnswerTime},
     {"closes_the_connection_in_the_middle_of_the_job", Onset::FromTheStart, Behaviour::ClosesMidJob, true,
      QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), kPrinterJobAnswerTime},
     {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),

@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "printer/printersystem.h"
+#include "printer/printerpage.h"
 
 namespace zanomi {
 
@@ -32,17 +32,16 @@ PrinterSettings::~PrinterSettings() = default;
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
     m_printer.reset();
-    PrinterChoice choice;
-    {
-        const PrinterSystemConnection connection;
-        choice = chooseProgramPrinter(connection, presetName);
-    }
-    m_printerSystemSilent = choice.silent;
-    // The print support (a plugin that asks the printer system again for every printer it
-    // describes) is loaded only for the printer chosen, and not at all without one.
-    if (choice.id.isEmpty())
+    // The print support asks the printer system for the queues, the default and the chosen
+    // printer's PPD, without any time limit: a scheduler that hangs would keep the window from
+    // coming up for minutes. So the same is asked first within the printer system's time limit
+    // (printer/printerpage.h), and the print support only once that has been answered. It is
+    // loaded only for the printer chosen, and not at all without one.
+    const PrinterPage page(presetName);
+    m_printerSystemSilent = page.printerSystemSilent();
+    if (!page.hasPrinter())
         return;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(choice.id);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(page.printerName());
     if (info.isNull())
         return;
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -22,6 +23,8 @@
 
 #include <cups/cups.h>
 
+#include "printer/printerchoice.h"
+#include "printer/printerpage.h"
 #include "printer/printersystem.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
@@ -37,12 +40,10 @@ namespace {
 // own CUPS engine sends them with the job; we read them to do the same.
 const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// How long the printer system may keep us waiting for one answer while a job goes out; the
-// print button runs on the window thread, so a scheduler that hangs must not hang the
-// program with it.
-constexpr double kSpoolTimeoutSeconds = 5.0;
-constexpr int kConnectTimeoutMs = 3000;
 constexpr qsizetype kWriteChunk = 64 * 1024;
+// A job left without its whole document is withdrawn over a connection of its own, which
+// the printer system must answer within this time: the job's own time may be all spent.
+constexpr std::chrono::milliseconds kWithdrawTime{1000};
 
 QStringList cupsOptionsOf(QPrinter &printer)
 {
@@ -89,12 +90,6 @@ std::optional<std::vector<std::pair<int, int>>> parsePageRanges(const QString &t
     }
     return ranges;
 }
-
-struct HttpClose
-{
-    void operator()(http_t *http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpClose>;
 
 struct Options
 {
@@ -151,9 +146,111 @@ UserError spoolError(const QString &queue, ipp_status_t status, const QString &d
     return UserError(printingFailed(why, detail));
 }
 
-UserError lastSpoolError(const QString &queue)
+// The printer system's own words for a status: the answer's status-message, else the
+// status's name.
+QString statusText(ipp_t *answer)
 {
+    if (ipp_attribute_t *message = ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
+        return QString::fromUtf8(ippGetString(message, 0, nullptr));
+    return QString::fromUtf8(ippErrorString(ippGetStatusCode(answer)));
+}
+
+UserError cannotConnect(int error)
+{
+    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
+                                    QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(cupsServer()),
+                                                                 QString::fromLocal8Bit(std::strerror(error)))));
+}
+
+// No answer came: the time ran out (before the print dialog, or while the job went out), or
+// the connection broke before the printer system answered.
+UserError noAnswer(const PrinterSystemConnection &connection, bool job)
+{
+    if (connection.gaveUp())
+        return UserError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
+    const int error = connection.http() ? httpError(connection.http()) : 0;
+    QString detail = QStringLiteral("返事の前に接続が閉じられました");
+    if (error != 0)
+        detail += QStringLiteral(" [%1]").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
+}
+
+// A request the client library sent itself failed with this HTTP status: no answer, or an
+// HTTP error, which the library keeps as the last error.
+UserError requestFailed(const PrinterSystemConnection &connection, const QString &queue, http_status_t status)
+{
+    if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE)
+        return noAnswer(connection, true);
     return spoolError(queue, cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
+}
+
+// Asks about a queue (Get-Printer-Attributes): null when it exists, else why it cannot take a
+// job; a queue that has gone is not found.
+std::optional<UserError> queueProblem(PrinterSystemConnection &connection, const QString &queueName, bool job)
+{
+    const QByteArray queue = queueName.toUtf8();
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *answer = connection.request(request, "/");
+    if (!answer)
+        return noAnswer(connection, job);
+    const ipp_status_t status = ippGetStatusCode(answer);
+    const QString said = statusText(answer);
+    ippDelete(answer);
+    if (status <= IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    return spoolError(queueName, status, said);
+}
+
+// Asks the printer system, within its time limit, what the print support is about to ask it
+// without any limit for the destination (empty: none chosen, as when printing to a file): the
+// queues and the default, and the PPD of the queue the print dialog shows (the destination,
+// else the default, else the first queue). Throws when the printer system does not answer in
+// time; when `strict`, also when it cannot be reached or has no queue left, for then the
+// dialog would quietly turn to "print to file".
+void askAsThePrintSupportWill(const QString &destination, bool strict)
+{
+    PrinterSystemConnection connection;
+    if (!connection.http()) {
+        if (connection.gaveUp())
+            throw UserError(printerSystemSilentMessage(false));
+        if (strict)
+            throw cannotConnect(connection.connectError());
+        return;
+    }
+    const PrinterDestinations destinations = printerDestinations(connection);
+    if (destinations.silent)
+        throw UserError(printerSystemSilentMessage(false));
+    const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
+    const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
+    const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
+        : destinations.list.empty()                                    ? nullptr
+                                                                       : &destinations.list.front();
+    if (!shown) {
+        // No queue at all: in the printer system's words, why the destination cannot print.
+        if (strict) {
+            if (std::optional<UserError> problem = queueProblem(connection, destination.section(u'/', 0, 0), false))
+                throw *problem;
+        }
+        return;
+    }
+    const QueuePpd ppd(connection, destinationName(shown->id).queue);
+    if (connection.gaveUp())
+        throw UserError(printerSystemSilentMessage(false));
+}
+
+// Withdraws a job that did not get its whole document, so nothing half-sent waits in the
+// queue. Whether that worked changes nothing for the teacher: the job failed either way.
+void withdrawJob(const QByteArray &queue, int jobId)
+{
+    PrinterSystemConnection connection(kWithdrawTime);
+    ipp_t *request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippDelete(connection.request(request, "/jobs/"));
 }
 
 SpoolStageHook &spoolStageHook()
@@ -166,30 +263,6 @@ void reachedStage(SpoolStage stage)
 {
     if (const SpoolStageHook &hook = spoolStageHook())
         hook(stage);
-}
-
-// Records that the printer system kept a request waiting too long.
-int giveUpWaiting(http_t *, void *timedOut)
-{
-    *static_cast<bool *>(timedOut) = true;
-    return 0;
-}
-
-Connection connectToScheduler(bool &timedOut)
-{
-    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                 1, kConnectTimeoutMs, nullptr));
-    if (!http) {
-        const int error = errno;
-        if (error == ETIMEDOUT)
-            throw UserError(printerSystemSilentMessage(false));
-        throw UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
-                                       QStringLiteral("%1: %2").arg(
-                                           QString::fromLocal8Bit(cupsServer()),
-                                           QString::fromLocal8Bit(std::strerror(error)))));
-    }
-    httpSetTimeout(http.get(), kSpoolTimeoutSeconds, giveUpWaiting, &timedOut);
-    return http;
 }
 
 } // namespace
@@ -308,125 +381,156 @@ SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
 
 void checkPrinterSystem(const QString &destination)
 {
-    const QString queueName = destination.section(u'/', 0, 0);
-    if (queueName.isEmpty())
-        return;
-    const PrinterSystemConnection connection;
-    const auto silent = [&connection] {
-        if (connection.gaveUp())
-            throw UserError(printerSystemSilentMessage(false));
-    };
-    silent();
-    if (!connection.http()) {
-        throw UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
-                                       QStringLiteral("%1: %2").arg(
-                                           QString::fromLocal8Bit(cupsServer()),
-                                           QString::fromLocal8Bit(std::strerror(connection.connectError())))));
-    }
-    const QByteArray queue = queueName.toUtf8();
-    if (cups_dest_t *dest = cupsGetNamedDest(connection.http(), queue.constData(), nullptr)) {
-        cupsFreeDests(1, dest);
-        return;
-    }
-    silent();
-    const UserError missing = lastSpoolError(queueName);
-    // Another queue is still there: the dialog offers it instead.
-    cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(connection.http(), &dests);
-    cupsFreeDests(count, dests);
-    silent();
-    if (count == 0)
-        throw missing;
+    askAsThePrintSupportWill(destination, !destination.isEmpty());
+}
+
+void checkPrinterSystemAnswers(const QString &destination)
+{
+    askAsThePrintSupportWill(destination, false);
 }
 
 namespace {
 
-int submitPdfOn(Connection &http, const SpoolRequest &request, const QByteArray &pdf)
+// Creates the job (Create-Job) with the options given; returns its id.
+int createJob(PrinterSystemConnection &connection, const QString &queueName, const QByteArray &title,
+              const Options &options)
 {
-    // A destination may name an instance ("queue/instance"): the job goes to the queue,
-    // with the instance's saved options under the ones chosen now.
-    const QString queueName = request.destination.section(u'/', 0, 0);
-    const QString instanceName = request.destination.section(u'/', 1);
-    if (queueName.isEmpty())
-        throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
     const QByteArray queue = queueName.toUtf8();
-    const QByteArray instance = instanceName.toUtf8();
-    const QByteArray title = request.title.toUtf8();
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_JOB);
+    ipp_t *answer = connection.request(request, queueResource(queue).constData());
+    if (!answer)
+        throw noAnswer(connection, true);
+    const ipp_status_t status = ippGetStatusCode(answer);
+    ipp_attribute_t *id = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
+    const int jobId = id ? ippGetInteger(id, 0) : 0;
+    const QString said = statusText(answer);
+    ippDelete(answer);
+    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
+        throw spoolError(queueName, status > IPP_STATUS_OK_CONFLICTING ? status : IPP_STATUS_ERROR_INTERNAL, said);
+    return jobId;
+}
 
-    // Asking for the destination first also tells a missing queue apart: Create-Job on a
-    // queue that is gone fails with a bare internal error.
-    cups_dest_t *dest = cupsGetNamedDest(http.get(), queue.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
-    if (!dest && !instance.isEmpty())
-        dest = cupsGetNamedDest(http.get(), queue.constData(), nullptr);
-    if (!dest)
-        throw lastSpoolError(queueName);
-    Options options;
-    for (int i = 0; i < dest->num_options; ++i)
-        options.add(dest->options[i].name, dest->options[i].value);
-    cupsFreeDests(1, dest);
-    for (const auto &[name, value] : request.options)
-        options.add(name.constData(), value.constData());
-
-    const int jobId = cupsCreateJob(http.get(), queue.constData(), title.constData(),
-                                    options.count, options.list);
-    if (jobId <= 0)
-        throw lastSpoolError(queueName);
-    reachedStage(SpoolStage::JobCreated);
-
-    // From here a failure leaves a job without its document; it is cancelled so that
-    // nothing half-sent waits in the queue, and the error of the failed step is kept.
-    const auto abandon = [&](ipp_status_t status, const QString &detail) {
-        cupsCancelJob2(http.get(), queue.constData(), jobId, 0);
-        return spoolError(queueName, status, detail);
-    };
-    if (cupsStartDocument(http.get(), queue.constData(), jobId, title.constData(),
-                          CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
-        throw abandon(cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
-    }
+// Sends the job's one document and reads the printer system's answer to it; throws unless
+// the printer system took it whole.
+void sendDocument(PrinterSystemConnection &connection, const QString &queueName, int jobId, const QByteArray &title,
+                  const QByteArray &pdf)
+{
+    const QByteArray queue = queueName.toUtf8();
+    http_t *http = connection.http();
+    if (!connection.ready())
+        throw noAnswer(connection, true);
+    const http_status_t started = cupsStartDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1);
+    if (started != HTTP_STATUS_CONTINUE)
+        throw requestFailed(connection, queueName, started);
     for (qsizetype offset = 0; offset < pdf.size(); offset += kWriteChunk) {
         const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
-        if (cupsWriteRequestData(http.get(), pdf.constData() + offset, size_t(length))
-            != HTTP_STATUS_CONTINUE) {
-            throw abandon(cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
-        }
+        if (!connection.ready())
+            throw noAnswer(connection, true);
+        const http_status_t status = cupsWriteRequestData(http, pdf.constData() + offset, size_t(length));
+        if (status == HTTP_STATUS_OK)
+            break; // the printer system answered before the end; its answer says how it went
+        if (status != HTTP_STATUS_CONTINUE)
+            throw requestFailed(connection, queueName, status);
         reachedStage(SpoolStage::DocumentPieceSent);
     }
-    // cupsFinishDocument() would do these two steps, but when the scheduler goes away before
-    // it answers, it reports the status of the previous request, a success: the job would
-    // count as printed although the scheduler never took its document. So the answer is
-    // read here, and no answer is a failure.
-    const QByteArray resource = "/printers/" + queue;
-    const bool ended = httpWrite2(http.get(), "", 0) >= 0;
-    ipp_t *response = ended ? cupsGetResponse(http.get(), resource.constData()) : nullptr;
-    if (!response) {
-        throw abandon(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
-                      QStringLiteral("%1 (%2)").arg(QString::fromUtf8(cupsLastErrorString()),
-                                                    QString::fromLocal8Bit(httpStatus(httpGetStatus(http.get())))));
+    // Read here rather than by cupsFinishDocument(), which reports the status of the previous
+    // request when the printer system goes away before it answers: the job would count as
+    // printed although its document never arrived. No answer is a failure.
+    ipp_t *answer = connection.ready() ? cupsGetResponse(http, queueResource(queue).constData()) : nullptr;
+    if (!answer || connection.gaveUp()) {
+        ippDelete(answer);
+        throw noAnswer(connection, true);
     }
-    const ipp_status_t status = ippGetStatusCode(response);
-    ippDelete(response);
+    const ipp_status_t status = ippGetStatusCode(answer);
+    const QString said = statusText(answer);
+    ippDelete(answer);
     if (status > IPP_STATUS_OK_CONFLICTING)
-        throw abandon(status, QString::fromUtf8(ippErrorString(status)));
-    return jobId;
+        throw spoolError(queueName, status, said);
+}
+
+// Why the printer is stopped, so that a job it took waits in its queue: the printer system's
+// words; empty when it is not stopped, or when that could not be learnt in time (the job
+// was taken all the same).
+QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &queueName)
+{
+    const QByteArray queue = queueName.toUtf8();
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    static const char *const attributes[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *answer = connection.request(request, "/");
+    if (!answer)
+        return {};
+    QString why;
+    ipp_attribute_t *state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+    if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+        if (ipp_attribute_t *message = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+            why = QString::fromUtf8(ippGetString(message, 0, nullptr));
+        if (why.isEmpty()) {
+            QStringList reasons;
+            if (ipp_attribute_t *keywords = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+                for (int i = 0; i < ippGetCount(keywords); ++i)
+                    reasons << QString::fromUtf8(ippGetString(keywords, i, nullptr));
+            }
+            why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
+        }
+    }
+    ippDelete(answer);
+    return why;
 }
 
 } // namespace
 
-int submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+QString jobWaitsMessage(const QString &destination, const QString &why)
 {
-    if (request.destination.section(u'/', 0, 0).isEmpty())
+    return QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「%1」が停止しているため、まだ印刷されていません。"
+                          "プリンタを再開すると印刷されます\n（印刷システムの応答: %2）")
+        .arg(destination, why);
+}
+
+SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+{
+    // A destination may name an instance ("queue/instance"): the job goes to the queue,
+    // with the instance's saved options under the ones chosen now.
+    const QString queueName = request.destination.section(u'/', 0, 0);
+    if (queueName.isEmpty())
         throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
-    bool timedOut = false;
-    Connection http = connectToScheduler(timedOut);
+    PrinterSystemConnection connection(kPrinterJobAnswerTime);
+    if (!connection.http()) {
+        if (connection.gaveUp())
+            throw UserError(printerJobSilentMessage());
+        throw cannotConnect(connection.connectError());
+    }
+    // Asking for the queue first tells a missing queue apart: Create-Job on a queue that is
+    // gone fails with a bare internal error.
+    if (std::optional<UserError> problem = queueProblem(connection, queueName, true))
+        throw *problem;
+    Options options;
+    for (const auto &[name, value] : savedPrinterOptions(request.destination))
+        options.add(name.constData(), value.constData());
+    for (const auto &[name, value] : request.options)
+        options.add(name.constData(), value.constData());
+
+    const QByteArray title = request.title.toUtf8();
+    const int jobId = createJob(connection, queueName, title, options);
+    reachedStage(SpoolStage::JobCreated);
+    // From here a failure leaves a job without its document; it is withdrawn so that nothing
+    // half-sent waits in the queue, and the error of the failed step is kept.
     try {
-        return submitPdfOn(http, request, pdf);
+        sendDocument(connection, queueName, jobId, title, pdf);
     } catch (const UserError &) {
-        // Whatever step failed, the reason is that the printer system stopped answering.
-        if (timedOut)
-            throw UserError(printerSystemSilentMessage(false));
+        withdrawJob(queueName.toUtf8(), jobId);
         throw;
     }
+    // Taken: the pages count as printed, the more so as a stopped printer prints them once it
+    // is resumed; but the teacher waiting at it is told.
+    return {jobId, whyPrinterStopped(connection, queueName)};
 }
 
 void savePdf(const QString &fileName, const QByteArray &pdf)

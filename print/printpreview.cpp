@@ -4,8 +4,10 @@
 #include "print/printpreview.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -61,6 +63,49 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The print dialog, which asks the printer system once more before its choice is taken: the
+// print support takes it by asking the printer system again for the printer chosen, without
+// any time limit, and a scheduler that stopped answering while the dialog was open would hold
+// the window for minutes. The check keeps to the printer system's time limit; when it fails,
+// the dialog closes as cancelled and the reason is reported once it has.
+class CheckedPrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void accept() override
+    {
+        if (!m_refusal && printer()->outputFormat() == QPrinter::NativeFormat) {
+            try {
+                checkPrinterSystemAnswers(chosenPrinter());
+            } catch (const UserError &error) {
+                m_refusal = error;
+                QDialog::reject();
+                return;
+            }
+        }
+        QPrintDialog::accept();
+    }
+
+    const std::optional<UserError> &refusal() const { return m_refusal; }
+
+private:
+    // The printer chosen in the dialog's list, as its print support names it; empty when the
+    // dialog prints to a file.
+    QString chosenPrinter() const
+    {
+        const auto *printers = findChild<const QComboBox *>(QStringLiteral("printers"));
+        if (!printers)
+            return printer()->printerName();
+        // "Print to file" comes last, below a separator.
+        if (testOption(PrintToFile) && printers->currentIndex() == printers->count() - 1)
+            return {};
+        return printers->currentText();
+    }
+
+    std::optional<UserError> m_refusal;
 };
 
 const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");
@@ -127,16 +172,19 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
         throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
 
     QPrinter &printer = m_printer.printer();
-    if (printer.outputFormat() == QPrinter::NativeFormat)
-        checkPrinterSystem(printer.printerName());
-    QPrintDialog dialog(&printer, dialogParent);
+    // The dialog asks the printer system for its printers even when it last printed to a file.
+    checkPrinterSystem(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
+    CheckedPrintDialog dialog(&printer, dialogParent);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, count);
     const int onView = std::clamp(pageOnView, 1, count);
     dialog.setFromTo(onView, onView);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    if (runModal<QPrintDialog>(dialog, printDialogDriver()) != QDialog::Accepted)
+    const int answer = runModal<QPrintDialog>(dialog, printDialogDriver());
+    if (dialog.refusal())
+        throw *dialog.refusal();
+    if (answer != QDialog::Accepted)
         return 0;
 
     const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
@@ -162,6 +210,7 @@ int PrintPreview::printPages(const std::vector<int> &pages)
     if (printed.empty())
         return 0;
 
+    QString waits;
     {
         const WaitCursor busy;
         const QByteArray pdf = renderPdf(content, Title);
@@ -172,7 +221,9 @@ int PrintPreview::printPages(const std::vector<int> &pages)
                 throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
             savePdf(printer.outputFileName(), pdf);
         } else {
-            submitPdf(spoolRequestFrom(printer, Title), pdf);
+            const SubmittedJob job = submitPdf(spoolRequestFrom(printer, Title), pdf);
+            if (!job.waitsBecause.isEmpty())
+                waits = jobWaitsMessage(printer.printerName(), job.waitsBecause);
         }
     }
 
@@ -182,6 +233,8 @@ int PrintPreview::printPages(const std::vector<int> &pages)
         for (int page : printed)
             handler(*this, page);
     }
+    if (!waits.isEmpty())
+        reportError(waits);
     return int(printed.size());
 }
 

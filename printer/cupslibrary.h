@@ -14,7 +14,9 @@
 
 namespace zanomi {
 
-// The functions the printer layer calls, with CUPS's own signatures. The PPD functions are
+// The functions the printer layer calls, with CUPS's own signatures: the connection and the
+// requests it sends itself, rather than the library's calls that ask the default scheduler
+// over connections of their own (printersystem.h). The PPD functions are
 // how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
 // them; CUPS marks them as deprecated without a replacement that gives the same figures.
 #pragma GCC diagnostic push
@@ -24,13 +26,29 @@ struct CupsLibrary
     decltype(&::cupsServer) server = nullptr;
     decltype(&::ippPort) port = nullptr;
     decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::cupsUser) user = nullptr;
     decltype(&::httpConnect2) connect = nullptr;
     decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpGetFd) socketOf = nullptr;
     decltype(&::httpClose) close = nullptr;
-    decltype(&::cupsGetDests2) getDests = nullptr;
-    decltype(&::cupsGetNamedDest) getNamedDest = nullptr;
-    decltype(&::cupsFreeDests) freeDests = nullptr;
-    decltype(&::cupsGetPPD3) getPpd = nullptr;
+    decltype(&::httpAssembleURIf) assembleUri = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::cupsGetFd) getFile = nullptr;
+    decltype(&::cupsTempFd) tempFd = nullptr;
+    decltype(&::ippNewRequest) ippNewRequest = nullptr;
+    decltype(&::ippDelete) ippDelete = nullptr;
+    decltype(&::ippAddString) ippAddString = nullptr;
+    decltype(&::ippAddStrings) ippAddStrings = nullptr;
+    decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
+    decltype(&::ippFirstAttribute) ippFirstAttribute = nullptr;
+    decltype(&::ippNextAttribute) ippNextAttribute = nullptr;
+    decltype(&::ippGetName) ippGetName = nullptr;
+    decltype(&::ippGetGroupTag) ippGetGroupTag = nullptr;
+    decltype(&::ippGetValueTag) ippGetValueTag = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippGetStatusCode) ippGetStatusCode = nullptr;
+    decltype(&::cupsParseOptions) parseOptions = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
     decltype(&::ppdOpenFile) ppdOpenFile = nullptr;
     decltype(&::ppdClose) ppdClose = nullptr;
     decltype(&::ppdMarkDefaults) ppdMarkDefaults = nullptr;

@@ -27,13 +27,6 @@ struct PpdClose
 };
 using Ppd = std::unique_ptr<ppd_file_t, PpdClose>;
 
-struct DestFree
-{
-    const CupsLibrary *cups;
-    void operator()(cups_dest_t *dest) const { cups->freeDests(1, dest); }
-};
-using Dest = std::unique_ptr<cups_dest_t, DestFree>;
-
 // One paper size the queue offers, as the print dialog takes it in.
 struct Paper
 {
@@ -114,41 +107,51 @@ QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
 
 } // namespace
 
+QueuePpd::QueuePpd(PrinterSystemConnection &connection, const QByteArray &queue)
+{
+    if (!connection.ready())
+        return;
+    char path[1024] = "";
+    const int file = connection.cups()->tempFd(path, sizeof path);
+    if (file < 0)
+        return;
+    const QByteArray resource = queueResource(queue) + ".ppd";
+    const http_status_t status = connection.fetch(resource.constData(), file);
+    ::close(file);
+    if (status == HTTP_STATUS_OK)
+        m_path = path;
+    else
+        ::unlink(path);
+}
+
+QueuePpd::~QueuePpd()
+{
+    if (!m_path.isEmpty())
+        ::unlink(m_path.constData());
+}
+
 PrinterPage::PrinterPage(const QString &presetName)
 {
-    const PrinterSystemConnection connection;
+    PrinterSystemConnection connection;
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
     m_printerSystemSilent = choice.silent;
     if (choice.id.isEmpty())
         return;
 
     const CupsLibrary &cups = *connection.cups();
-    const DestinationName name = destinationName(choice.id);
-    const Dest dest(cups.getNamedDest(connection.http(), name.queue.constData(),
-                                      name.instance.isEmpty() ? nullptr : name.instance.constData()),
-                    {&cups});
+    const QueuePpd file(connection, destinationName(choice.id).queue);
     if (connection.gaveUp()) {
         m_printerSystemSilent = true;
         return;
     }
-    if (!dest)
-        return; // gone since the list was read
-
-    char path[1024] = "";
-    time_t modified = 0;
-    const http_status_t status = cups.getPpd(connection.http(), name.queue.constData(), &modified, path, sizeof path);
-    Ppd ppd(nullptr, {&cups});
-    if (status == HTTP_STATUS_OK) {
-        ppd.reset(cups.ppdOpenFile(path));
-        ::unlink(path);
-    }
-    if (connection.gaveUp()) {
-        m_printerSystemSilent = true;
-        return;
-    }
+    Ppd ppd(file.path().isEmpty() ? nullptr : cups.ppdOpenFile(file.path().constData()), {&cups});
     if (ppd) {
         cups.ppdMarkDefaults(ppd.get());
-        cups.markOptions(ppd.get(), dest->num_options, dest->options);
+        // The options saved for the destination, as the print dialog marks them.
+        std::vector<cups_option_t> options;
+        for (const auto &[name, value] : choice.savedOptions)
+            options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
+        cups.markOptions(ppd.get(), int(options.size()), options.data());
         cups.ppdLocalize(ppd.get());
     }
 

@@ -12,6 +12,8 @@
 //
 // Every request shares the printer system's deadline (printersystem.h); a printer system
 // that does not answer in time counts as no printer, and printerSystemSilent() says why.
+// These are the same questions the print dialog's support asks without any time limit (the
+// queues, the default, the PPD of the printer), so the window asks them this way first.
 
 #include <optional>
 
@@ -22,6 +24,26 @@
 #include "printer/printerchoice.h"
 
 namespace zanomi {
+
+class PrinterSystemConnection;
+
+// The PPD of a queue, fetched over the connection (within its deadline) into a file of its
+// own, which goes again with this object. No file when the queue has none, or when it did
+// not arrive whole in time (connection.gaveUp() tells).
+class QueuePpd
+{
+public:
+    QueuePpd(PrinterSystemConnection &connection, const QByteArray &queue);
+    ~QueuePpd();
+    QueuePpd(const QueuePpd &) = delete;
+    QueuePpd &operator=(const QueuePpd &) = delete;
+
+    // Empty without a file.
+    QByteArray path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
 
 class PrinterPage
 {

@@ -28,6 +28,7 @@
 #include <QThread>
 
 #include "cupssandbox.h"
+#include "printer/printersystem.h"
 #include "silentprintersystem.h"
 
 // Failures name texts as text.
@@ -543,7 +544,9 @@ TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
     ASSERT_TRUE(window) << program.errorOutput().toStdString();
     const qint64 windowMs = clock.elapsed();
-    EXPECT_LT(windowMs, 20000);
+    // The printer system's time limit, and room for the program's own start on a slow
+    // machine or a sanitizer build.
+    EXPECT_LT(windowMs, kPrinterSystemAnswerTime.count() + 5000);
 
     clock.restart();
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));

@@ -6,7 +6,8 @@
 // Each fault must end in a message that says why, with the preview still open; once the
 // printer is back the same preview prints, the settings window goes on working, and the
 // worksheet number has counted exactly the pages the queue stored. (A cancelled print dialog
-// is covered with the worksheet numbers in printing_test.)
+// is covered with the worksheet numbers in printing_test.) A stopped printer that takes the job
+// and holds it is no fault: the pages count, and the teacher is told.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,7 +86,8 @@ struct FaultCase
 
 void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
-class PrintingFault : public ::testing::TestWithParam<FaultCase>
+// The settings window, made while the printer is fine: the faults come after start-up.
+class WindowOnTheSandboxQueue : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -93,7 +95,6 @@ protected:
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         mendPrinting();
-        // The window is made while the printer is fine: the faults come after start-up.
         form = std::make_unique<TForm1>();
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -108,13 +109,17 @@ protected:
         mendPrinting();
     }
 
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+};
+
+class PrintingFault : public WindowOnTheSandboxQueue, public ::testing::WithParamInterface<FaultCase>
+{
+protected:
     void breakPrinting()
     {
         ASSERT_TRUE(runCupsSandbox(GetParam().sandboxCommand)) << GetParam().sandboxCommand.join(u' ').toStdString();
     }
-
-    ReportedErrors errors;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
@@ -217,6 +222,42 @@ TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
     EXPECT_EQ(pagesStoredAfter(lastJobAfterMend), 4);
 }
 
+// A stopped printer (paused, or stopped by the printer system after a failure) still takes
+// jobs: they wait in its queue and print once it is resumed. Such a job counts its pages, and
+// the teacher, who would otherwise wait at a silent printer, is told why nothing comes out.
+using PrintingOnAStoppedPrinter = WindowOnTheSandboxQueue;
+
+TEST_F(PrintingOnAStoppedPrinter, TheJobWaitsCountedAndTheTeacherIsTold)
+{
+    form->edtPrintNum->setText(QStringLiteral("5"));
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("pause"), kQueue}));
+    const int before = lastPrintedJobId();
+    const auto previousDialog = PrintPreview::setPrintDialogDriver(printAllPages);
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    // Worksheet 5 printed whole: the next is 6.
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_TRUE(errors.messages.front().startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
+        << errors.messages.front().toStdString();
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("paused by the test suite")))
+        << errors.messages.front().toStdString();
+
+    // Held until the printer is resumed, then printed whole.
+    EXPECT_FALSE(waitForPrintedJob(before, 500ms)) << "the stopped printer printed";
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("enable"), kQueue}));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before);
+    ASSERT_TRUE(job) << "the waiting job never printed";
+    EXPECT_EQ(pdfPageCount(job->dataPath), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AfterStartUp, PrintingFault,
     ::testing::Values(
@@ -231,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"scheduler_stopped_while_the_dialog_is_open", FaultMoment::DialogOpen,
                   {"stop"}, QStringLiteral("印刷システム（CUPS）に接続できない")},
         FaultCase{"scheduler_stopped_once_the_job_exists", FaultMoment::JobCreated,
-                  {"stop"}, QStringLiteral("印刷システム（CUPS）が応答しない")},
+                  {"stop"}, QStringLiteral("印刷システム（CUPS）との接続が途中で切れた")},
         FaultCase{"scheduler_stopped_while_the_document_goes_out", FaultMoment::DocumentSending,
-                  {"stop"}, QStringLiteral("印刷システム（CUPS）が応答しない")}),
+                  {"stop"}, QStringLiteral("印刷システム（CUPS）との接続が途中で切れた")}),
     [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
 
 } // namespace

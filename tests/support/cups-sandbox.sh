@@ -38,7 +38,8 @@ usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with que
                                                         add a storing queue (default FinePrint)
        cups-sandbox.sh remove  <dir> [queue]            delete a queue
        cups-sandbox.sh disable <dir> [queue]            stop a queue and refuse new jobs
-       cups-sandbox.sh enable  <dir> [queue]            undo disable
+       cups-sandbox.sh pause   <dir> [queue]            stop a queue; new jobs wait in it
+       cups-sandbox.sh enable  <dir> [queue]            undo disable and pause
        cups-sandbox.sh status  <dir>                    show the scheduler's state
        cups-sandbox.sh env     <dir>                    print the variables clients need
 EOF
@@ -472,6 +473,14 @@ cmd_disable() {
     client "$(find_tool cupsdisable)" -r "disabled by the test suite" "$queue"
 }
 
+cmd_pause() {
+    local queue
+    set_paths no "${1:-}"
+    queue=${2:-$kDefaultQueue}
+    require_running
+    client "$(find_tool cupsdisable)" -r "paused by the test suite" "$queue"
+}
+
 cmd_enable() {
     local queue
     set_paths no "${1:-}"
@@ -501,6 +510,7 @@ case $command in
     add) cmd_add "$@" ;;
     remove) cmd_remove "$@" ;;
     disable) cmd_disable "$@" ;;
+    pause) cmd_pause "$@" ;;
     enable) cmd_enable "$@" ;;
     status) cmd_status "$@" ;;
     env) cmd_env "$@" ;;

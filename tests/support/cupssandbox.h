@@ -46,7 +46,7 @@ std::optional<PrintedJob> waitForPrintedJob(int afterId,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(20),
                                             const QString &folder = printedJobsFolder());
 
-// Runs a subcommand of cups-sandbox.sh (add, remove, disable, enable) on this test's sandbox,
+// Runs a subcommand of cups-sandbox.sh (add, remove, disable, pause, enable) on this test's sandbox,
 // e.g. {"disable", "FinePrint"}; true when it succeeded. Its output goes to the test's log.
 bool runCupsSandbox(const QStringList &arguments);
 

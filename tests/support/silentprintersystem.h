@@ -3,28 +3,23 @@
 #pragma once
 // A printer system that hangs: a unix socket that takes connections and never answers, the
 // way a scheduler stuck on a dead network printer behaves. Point CUPS_SERVER (or
-// cupsSetServer) at socketPath() to put a program in front of it.
+// cupsSetServer) at socketPath() to put a program in front of it. The fake scheduler, silent
+// from the start (fakeprintersystem.h).
 
 #include <QString>
-#include <QTemporaryDir>
+
+#include "fakeprintersystem.h"
 
 namespace zanomi {
 
 class SilentPrinterSystem
 {
 public:
-    SilentPrinterSystem();
-    ~SilentPrinterSystem();
-    SilentPrinterSystem(const SilentPrinterSystem &) = delete;
-    SilentPrinterSystem &operator=(const SilentPrinterSystem &) = delete;
-
     // Empty when the socket could not be set up.
-    QString socketPath() const { return m_path; }
+    QString socketPath() const { return m_scheduler.socketPath(); }
 
 private:
-    QTemporaryDir m_folder;
-    QString m_path;
-    int m_socket = -1;
+    FakePrinterSystem m_scheduler{FakePrinterSystem::Behaviour::Silent};
 };
 
 } // namespace zanomi

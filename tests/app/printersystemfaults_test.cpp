@@ -1,0 +1,305 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A printer system that hangs or breaks, met by the settings window and by zanomi-pdf: a
+// scheduler of the tests' own (fakeprintersystem.h) goes silent from the start or after it,
+// lists its printer but never sends the PPD, trickles its answers a byte at a time, closes
+// the connection in the middle of a job or stalls once the job exists. Each fault is one row;
+// each costs the teacher a few seconds and ends in a message that says what happened, never
+// minutes of a frozen window, and the worksheet number counts only pages that were printed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cups/cups.h>
+
+#include "app/fmain.h"
+#include "fakeprintersystem.h"
+#include "pdfreadback.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
+#include "printer/printersystem.h"
+#include "testhelpers.h"
+
+namespace zanomi {
+namespace {
+
+using namespace std::chrono_literals;
+using Behaviour = FakePrinterSystem::Behaviour;
+
+// Room for a slow machine or a sanitizer build above each limit; without the limits each
+// case takes minutes.
+constexpr auto kSlack = 3s;
+
+// When the fault begins.
+enum class Onset {
+    FromTheStart,     // the behaviour the scheduler has when the program starts
+    AfterStartUp,     // once the preview is open, before the print button
+    WhileDialogOpen,  // while the print dialog is open, before 印刷(P)
+    WhileJobGoesOut,  // once 印刷(P) is taken, as the job goes out
+};
+
+struct FaultRow
+{
+    const char *name;
+    Onset onset;
+    Behaviour behaviour;
+    bool printerAtStartUp;         // the window has a printer, zanomi-pdf the printer's page
+    QString message;               // what the print button reports; empty: it prints
+    std::chrono::milliseconds limit; // the time limit that applies to the print button
+};
+
+void PrintTo(const FaultRow &row, std::ostream *os) { *os << row.name; }
+
+std::chrono::milliseconds elapsedOf(const QElapsedTimer &clock)
+{
+    return std::chrono::milliseconds(clock.elapsed());
+}
+
+// The window, in this process, talks to the fake scheduler.
+class PrinterSystemFault : public ::testing::TestWithParam<FaultRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(fake.socketPath().isEmpty());
+        server = QFile::encodeName(fake.socketPath());
+        cupsSetServer(server.constData());
+    }
+
+    void TearDown() override { cupsSetServer(nullptr); }
+
+    FakePrinterSystem fake{GetParam().onset == Onset::FromTheStart ? GetParam().behaviour : Behaviour::Answers};
+    QByteArray server;
+};
+
+// zanomi-pdf, started by the test, talks to it.
+class PdfCommandOnFaultyPrinterSystem : public ::testing::TestWithParam<FaultRow>
+{
+protected:
+    FakePrinterSystem fake{GetParam().behaviour};
+};
+
+TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPages)
+{
+    const FaultRow &row = GetParam();
+    ReportedErrors errors;
+
+    QElapsedTimer clock;
+    clock.start();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
+    EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
+    EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), !row.printerAtStartUp);
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    int dialogs = 0;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        ++dialogs;
+        if (row.onset == Onset::WhileDialogOpen)
+            fake.setBehaviour(row.behaviour);
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+        if (row.onset == Onset::WhileJobGoesOut)
+            fake.setBehaviour(row.behaviour);
+    });
+    std::optional<std::chrono::milliseconds> printTook;
+    QStringList messagesAfterPrint;
+    bool stayedOpen = false;
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        if (row.onset == Onset::AfterStartUp)
+            fake.setBehaviour(row.behaviour);
+        auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
+        ASSERT_NE(print, nullptr);
+        QElapsedTimer printClock;
+        printClock.start();
+        QTest::mouseClick(print, Qt::LeftButton);
+        printTook = elapsedOf(printClock);
+        messagesAfterPrint = errors.messages;
+        stayedOpen = window.isVisible();
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+    ASSERT_TRUE(printTook) << "the preview never opened";
+    EXPECT_LT(*printTook, row.limit + kSlack) << "the print button";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
+    if (row.message.isEmpty()) {
+        EXPECT_TRUE(messagesAfterPrint.isEmpty()) << messagesAfterPrint.join(u'/').toStdString();
+        EXPECT_EQ(fake.documentsReceived(), 1);
+        EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+        return;
+    }
+    ASSERT_EQ(messagesAfterPrint.size(), 1) << messagesAfterPrint.join(u'/').toStdString();
+    const QString &message = messagesAfterPrint.front();
+    EXPECT_TRUE(message.startsWith(row.message)) << message.toStdString();
+    // The printer system's words are never a success for a failure.
+    EXPECT_FALSE(message.contains(QStringLiteral("successful-ok"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Success"))) << message.toStdString();
+    EXPECT_EQ(fake.documentsReceived(), 0);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("5")) << "a page was counted that was not printed";
+    EXPECT_EQ(dialogs, row.printerAtStartUp && row.onset != Onset::AfterStartUp ? 1 : 0);
+}
+
+// zanomi-pdf asks the same printer system for the printer's page: a scheduler that hangs at
+// start-up costs it the same few seconds, and it says so and makes the sheet with the 5 mm
+// margin of a machine without a printer.
+TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
+{
+    const FaultRow &row = GetParam();
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("sheet.pdf"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), fake.socketPath());
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(ZANOMI_PDF_EXECUTABLE), {pdf});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "zanomi-pdf still runs after a minute";
+    const auto took = elapsedOf(clock);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_LT(took, kPrinterSystemAnswerTime + kSlack);
+    EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), !row.printerAtStartUp)
+        << err.toStdString();
+    // The worksheet number stands 5 mm inside the printable area: the fake printer's 12 pt
+    // margin, or the 5 mm margin of a machine without a printer.
+    const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    const auto number = std::ranges::find_if(pages.front(), [](const PdfText &word) {
+        return word.text.startsWith(QStringLiteral("問題No."));
+    });
+    ASSERT_NE(number, pages.front().end());
+    const double left = number->box.left() * 254.0 / 72.0;
+    const double margin = row.printerAtStartUp ? int(12 * 254.0 / 72.0) : 50;
+    EXPECT_NEAR(left, margin + 50, 4.0);
+}
+
+// Printing to a file needs no printer system: with the scheduler gone silent while the dialog
+// is open, "Print to File (PDF)" still writes the worksheet and counts it. The next print
+// dialog asks the printer system for its printers all the same, so the print button then
+// says that it does not answer, within the limit.
+TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
+{
+    FakePrinterSystem fake;
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    const QByteArray server = QFile::encodeName(fake.socketPath());
+    cupsSetServer(server.constData());
+    const Restore restoreServer([] { cupsSetServer(nullptr); });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("worksheet.pdf"));
+    ReportedErrors errors;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    int dialogs = 0;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        ++dialogs;
+        fake.setBehaviour(Behaviour::Silent);
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(file);
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    std::vector<std::chrono::milliseconds> took;
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
+        for (int time = 0; time < 2; ++time) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(print, Qt::LeftButton);
+            took.push_back(elapsedOf(clock));
+        }
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    ASSERT_EQ(took.size(), 2u);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(pdfPageCount(file), 2);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+    EXPECT_LT(took.front(), kSlack) << "printing to a file waited on the printer system";
+    EXPECT_LT(took.back(), kPrinterSystemAnswerTime + kSlack);
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(errors.messages.front(), reportText(printerSystemSilentMessage(false)));
+}
+
+const FaultRow kFaults[] = {
+    // The fake itself, answering: the worksheet prints and counts its two pages.
+    {"answering", Onset::FromTheStart, Behaviour::Answers, true, {}, kPrinterSystemAnswerTime},
+    {"silent_from_the_start", Onset::FromTheStart, Behaviour::Silent, false, printerSystemSilentMessage(true), 0ms},
+    {"lists_the_printer_but_never_sends_its_ppd", Onset::FromTheStart, Behaviour::WithholdsPpd, false,
+     printerSystemSilentMessage(true), 0ms},
+    {"trickles_a_byte_every_50_ms", Onset::FromTheStart, Behaviour::Trickles, false, printerSystemSilentMessage(true),
+     0ms},
+    {"silent_after_start_up", Onset::AfterStartUp, Behaviour::Silent, true, printerSystemSilentMessage(false),
+     kPrinterSystemAnswerTime},
+    {"silent_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::Silent, true,
+     printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
+    {"trickles_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::Trickles, true,
+     printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
+    {"trickles_while_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::Trickles, true, printerJobSilentMessage(),
+     kPrinterJobAnswerTime},
+    {"closes_the_connection_in_the_middle_of_the_job", Onset::FromTheStart, Behaviour::ClosesMidJob, true,
+     QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), kPrinterJobAnswerTime},
+    {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),
+     kPrinterJobAnswerTime},
+};
+
+std::string rowName(const ::testing::TestParamInfo<FaultRow> &info)
+{
+    return info.param.name;
+}
+
+// The faults zanomi-pdf can meet, and the fake answering: it asks the printer system only
+// as it starts, and prints nothing.
+std::vector<FaultRow> faultsAtStartUp()
+{
+    std::vector<FaultRow> rows;
+    std::ranges::copy_if(kFaults, std::back_inserter(rows), [](const FaultRow &row) {
+        return row.onset == Onset::FromTheStart && (!row.printerAtStartUp || row.message.isEmpty());
+    });
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrinterSystemFault, ::testing::ValuesIn(kFaults), rowName);
+INSTANTIATE_TEST_SUITE_P(Faults, PdfCommandOnFaultyPrinterSystem, ::testing::ValuesIn(faultsAtStartUp()), rowName);
+
+} // namespace
+} // namespace zanomi

@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A printer system of the tests' own: a scheduler on a unix socket that speaks just enough
+// IPP and HTTP for a client to list its one queue, read the queue's PPD and hand it a job,
+// and that misbehaves on request in the ways a real one does when it hangs or breaks.
+//
+// It runs on a thread of its own, so the program under test may wait on it from the window's
+// thread, and it can change its behaviour at any moment (after start-up, while a dialog is
+// open). Point CUPS_SERVER (or cupsSetServer) at socketPath().
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace zanomi {
+
+class FakePrinterSystem
+{
+public:
+    enum class Behaviour {
+        Answers,        // a working scheduler
+        Silent,         // takes connections and never answers, as one stopped with SIGSTOP
+        WithholdsPpd,   // answers every IPP request but never sends the queue's PPD
+        Trickles,       // answers everything, one byte every 50 ms
+        ClosesMidJob,   // closes the connection once part of a job's document has arrived
+        StallsOnJob,    // creates the job, then never answers about its document
+    };
+
+    explicit FakePrinterSystem(Behaviour behaviour = Behaviour::Answers,
+                               const QString &queue = QStringLiteral("FinePrint"));
+    ~FakePrinterSystem();
+    FakePrinterSystem(const FakePrinterSystem &) = delete;
+    FakePrinterSystem &operator=(const FakePrinterSystem &) = delete;
+
+    // Empty when the socket could not be set up.
+    QString socketPath() const { return m_path; }
+    QString queue() const { return m_queue; }
+
+    // Takes effect for everything the scheduler has not yet answered.
+    void setBehaviour(Behaviour behaviour);
+    Behaviour behaviour() const { return m_behaviour.load(); }
+
+    // Jobs created, and documents received whole and acknowledged.
+    int jobsCreated() const { return m_jobsCreated.load(); }
+    int documentsReceived() const { return m_documentsReceived.load(); }
+    // Times the PPD was asked for.
+    int ppdRequests() const { return m_ppdRequests.load(); }
+
+    // The PPD the queue is described by: A4 only, 12 pt printable margins.
+    static QByteArray ppd();
+
+private:
+    struct Client;
+    void serve();
+    void wake();
+    bool handleInput(Client &client);
+    void answer(Client &client, const QByteArray &method, const QByteArray &resource, QByteArray body);
+    QByteArray ippAnswer(const QByteArray &request);
+
+    QTemporaryDir m_folder;
+    QString m_path;
+    QString m_queue;
+    int m_listener = -1;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::atomic<Behaviour> m_behaviour;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_jobsCreated{0};
+    std::atomic<int> m_documentsReceived{0};
+    std::atomic<int> m_ppdRequests{0};
+    int m_nextJobId = 1;
+    std::thread m_thread;
+};
+
+} // namespace zanomi

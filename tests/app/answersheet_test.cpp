@@ -146,7 +146,7 @@ bool keepsRules(const Rules &rules, const std::vector<std::int64_t> &x)
 {
     for (const std::int64_t v : x) {
         const bool inRange = v >= rules.min && v <= rules.max;
-        if (rules.numberKind == 2 ? !(v < 0 || inRange) : !inRange)
+        if (rules.numberKind == 2 ? !(v <= 0 || inRange) : !inRange)
             return false;
     }
     std::vector<std::int64_t> sorted = x;
@@ -310,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"square_sums_run_in_order_hint", 1, {0, 4, 0, 1, 12}, true, true},
                       SheetCase{"square_sums_arbitrary", 1, {0, 4, 1, 1, 12}, false, false},
                       SheetCase{"hexagon_sums_shuffled_run", 3, {0, 6, 0, 1, 12}, false, false},
+                      SheetCase{"hexagon_sums_total_zero", 3, {0, 6, 2, 1, 12}, false, false},
                       SheetCase{"triangle_products_total_zero", 0, {1, 3, 2, 1, 12}, false, false},
                       SheetCase{"square_products_negative_range", 1, {1, 4, 1, -12, 12}, false, false},
                       SheetCase{"square_products_negative_range_hint", 1, {1, 4, 1, -12, 12}, false, true},

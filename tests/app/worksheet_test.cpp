@@ -441,6 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"pentagon_shuffled_run_hand_made_lines", 2, 0, 0, 0, "-4", "30", 0, 1, " 12", "12",
                   kLongLine, QStringLiteral("ABC (半角も全角も) 1～30")},
         BuildCase{"hexagon_total_zero_hint_negative_number", 3, 0, 2, 0, "1", "40", 1, 0, "-3", "-3", {}, {}},
+        // Typed with the input method on: full-width digits and minus.
+        BuildCase{"full_width_numbers", 0, 0, 1, 0, "－１０", "１０", 0, 0, "－１２", "-12", {}, {}},
         // Every run laid round a square in order has a second answer: six marks.
         BuildCase{"square_sums_run_in_order", 1, 0, 0, 1, "1", "12", 0, 0, "5", "5", {}, {}},
         // Ten-digit products: numbers drawn smaller to fit their circles and rooms.

@@ -15,6 +15,8 @@
 
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "rules/shiftjis.h"
 #include "testhelpers.h"
@@ -147,6 +149,43 @@ TEST_F(SettingsWindowTest, TabVisitsTheControlsInTheirOrder)
         }
     }
     EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// Enter and the keypad's Enter press the focused button, as Space does; in a field or on a
+// radio group they press nothing. Keys go in through the window, as the window system
+// delivers them.
+TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton)
+{
+    int previews = 0;
+    const auto previous = PrintPreview::setPreviewDriver([&](PreviewWindow &) { ++previews; });
+    const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
+    QWindow *window = form->windowHandle();
+
+    for (QWidget *elsewhere : std::initializer_list<QWidget *>{form->edtMin, form->edtPrintNum, form->rgHint}) {
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(previews, 0);
+
+    // The window becomes active again when the preview has closed.
+    const auto focusOn = [&](QWidget *button) {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        button->setFocus(Qt::TabFocusReason);
+    };
+    focusOn(form->btnPreview);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(previews, 1);
+    focusOn(form->btnPreview);
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(form->isVisible());
+
+    focusOn(form->BitBtn1);
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
 TEST_F(SettingsWindowTest, TypingIntoAQuestionLineStopsAt62Bytes)

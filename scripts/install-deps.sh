@@ -27,6 +27,7 @@ test_packages=(
   dpkg-dev binutils file desktop-file-utils appstream
   libclang-rt-14-dev
   lintian man-db bash-completion reuse
+  dbus fcitx5 fcitx5-frontend-qt6 fcitx5-anthy
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -10,22 +10,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "cupssandbox.h"
+#include "pdfreadback.h"
 #include "silentprintersystem.h"
 
 // Failures name texts as text.
@@ -148,6 +154,7 @@ public:
     }
 
     void key(const QString &keys) const { xdotool({QStringLiteral("key"), keys}); }
+    void keys(const QStringList &keys) const { xdotool(QStringList{QStringLiteral("key")} + keys); }
     void type(const QString &text) const { xdotool({QStringLiteral("type"), text}); }
 
     // The window system gives the keyboard to no window of the program: the teacher has
@@ -245,6 +252,63 @@ public:
             windows.push_back(window);
         }
         return windows;
+    }
+
+    // The text the owner of the PRIMARY selection (the text last selected) gives for it, as
+    // UTF-8; empty when nobody owns it or no answer comes within the time.
+    QString primarySelection(int timeoutMs = 5000) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return {};
+        }
+        const auto atom = [connection](const char *name) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return result;
+        };
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t requestor = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        const xcb_atom_t property = atom("ZANOMI_SELECTION");
+        xcb_convert_selection(connection, requestor, XCB_ATOM_PRIMARY, utf8, property, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+
+        QString text;
+        QElapsedTimer clock;
+        clock.start();
+        bool answered = false;
+        while (!answered && clock.elapsed() < timeoutMs) {
+            pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+            ::poll(&descriptor, 1, int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = true;
+                    const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                    if (notify->property != XCB_NONE) {
+                        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                            connection,
+                            xcb_get_property(connection, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                             1 << 16),
+                            nullptr);
+                        if (reply)
+                            text = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                                     xcb_get_property_value_length(reply));
+                        std::free(reply);
+                    }
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(connection))
+                break;
+        }
+        xcb_disconnect(connection);
+        return text;
     }
 
 private:
@@ -383,6 +447,8 @@ QPoint at(const XWindow &window, int x, int y)
 }
 
 // Design positions of the controls the tests use (centres).
+constexpr QPoint kNumberField{84, 79};
+constexpr QPoint kFirstQuestionLine{185, 121};
 constexpr QPoint kMinField{273, 229};
 constexpr QPoint kPreviewButton{227, 300};
 constexpr QPoint kCloseButton{324, 300};
@@ -561,6 +627,234 @@ TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
 
     desktop->key(QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForWindowGone(box->id));
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// Enter and the keypad's Enter press the focused button of the real program, with the keys
+// the X server delivers: プレビュー opens the preview, 閉じる ends the program.
+TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
+{
+    RunningProgram program(*desktop);
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    // From 問題番号 the Tab order reaches プレビュー after six steps.
+    desktop->click(at(*window, kNumberField.x(), kNumberField.y()));
+    const QStringList toPreview(6, QStringLiteral("Tab"));
+    desktop->keys(toPreview + QStringList{QStringLiteral("Return")});
+    std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << "Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+
+    // The window system gives the keyboard back to the settings window (no window manager
+    // runs here to do it), whose focus is still on プレビュー: the keypad's Enter opens the
+    // preview again.
+    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
+    desktop->key(QStringLiteral("KP_Enter"));
+    preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << "the keypad's Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+
+    // The next in the Tab order is 閉じる.
+    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
+    desktop->keys({QStringLiteral("Tab"), QStringLiteral("KP_Enter")});
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// ---- Japanese through an input method ------------------------------------------------------
+
+// A session bus of its own and fcitx5 on it with anthy as its input method, in a home folder
+// of its own that holds their configuration, so nothing of the machine's is used or changed.
+class InputMethod
+{
+public:
+    // Empty when it runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        for (const char *program : {"dbus-daemon", "fcitx5", "fcitx5-remote"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QStringLiteral("%1 is not installed (scripts/install-deps.sh --test)").arg(program);
+        }
+        if (!m_home.isValid())
+            return QStringLiteral("no temporary home");
+        // Anthy is the input method, and a new field starts with it switched on, so that no
+        // key has to switch it on first.
+        const QString config = m_home.filePath(QStringLiteral(".config/fcitx5"));
+        QDir().mkpath(config);
+        QDir().mkpath(m_home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
+                                                                             | QFileDevice::WriteOwner
+                                                                             | QFileDevice::ExeOwner);
+        const auto write = [](const QString &path, const char *text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(std::strlen(text));
+        };
+        if (!write(config + QStringLiteral("/profile"),
+                   "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                   "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                   "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+                   "[GroupOrder]\n0=Default\n")
+            || !write(config + QStringLiteral("/config"),
+                      "[Hotkey/TriggerKeys]\n0=Control+space\n\n[Behavior]\nActiveByDefault=True\n"
+                      "ShareInputState=No\n")
+            // A bus that starts no service of its own: asking for fcitx5 before it is up
+            // would otherwise start the machine's own, with the machine's configuration.
+            || !write(m_home.filePath(QStringLiteral("bus.conf")),
+                      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
+            return QStringLiteral("cannot write the input method's configuration");
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("HOME"), m_home.path());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+
+        // The bus names its address on standard output once it listens.
+        m_bus.setProcessEnvironment(m_environment);
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + m_home.filePath(QStringLiteral("bus.conf")),
+                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QByteArray address;
+        QElapsedTimer clock;
+        clock.start();
+        while (!address.contains('\n') && clock.elapsed() < kWindowTimeoutMs && m_bus.state() != QProcess::NotRunning) {
+            m_bus.waitForReadyRead(200);
+            address += m_bus.readAllStandardOutput();
+        }
+        if (!address.contains('\n'))
+            return QStringLiteral("the session bus did not start: ") + QString::fromUtf8(m_bus.readAllStandardError());
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
+
+        m_fcitx.setProcessEnvironment(m_environment);
+        m_fcitx.setProcessChannelMode(QProcess::MergedChannels);
+        m_fcitx.start(QStringLiteral("fcitx5"), {QStringLiteral("--disable=all"),
+                                                 QStringLiteral("--enable=dbus,dbusfrontend,xcb,keyboard,anthy")});
+        // Up once it answers on the bus; anthy is known to be ready when a field has it on.
+        if (!waitFor([this] { return remote({}).has_value(); }))
+            return QStringLiteral("fcitx5 did not come up on the bus: ") + QString::fromUtf8(m_fcitx.readAll());
+        return {};
+    }
+
+    ~InputMethod()
+    {
+        for (QProcess *process : {&m_fcitx, &m_bus}) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // What the program needs to talk to it.
+    QStringList programEnvironment() const
+    {
+        QStringList entries;
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                 "DBUS_SESSION_BUS_ADDRESS"})
+            entries << QString::fromLatin1(name) + u'=' + m_environment.value(QString::fromLatin1(name));
+        entries << QStringLiteral("QT_IM_MODULE=fcitx");
+        return entries;
+    }
+
+    // fcitx5-remote's answer on this bus: "2" while the focused field's input method is on,
+    // the input method's name with -n; nothing while fcitx5 does not answer.
+    std::optional<QString> remote(const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral("fcitx5-remote"), arguments);
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+            return std::nullopt;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // Polls a condition until it holds, within the window timeout.
+    bool waitFor(const std::function<bool()> &condition) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWindowTimeoutMs) {
+            if (condition())
+                return true;
+            if (m_fcitx.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QString log() { return QString::fromUtf8(m_fcitx.readAll()); }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_bus;
+    QProcess m_fcitx;
+};
+
+// Japanese typed as a teacher types it: "keisan" through fcitx5 with anthy, converted with
+// Space and committed with Enter, arrives in the question line as 計算 and is printed with
+// the question sheet.
+TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
+{
+    InputMethod inputMethod;
+    const QString problem = inputMethod.start(server->display());
+    if (problem.contains(QStringLiteral("not installed")))
+        GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    RunningProgram program(*desktop, inputMethod.programEnvironment());
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    desktop->click(at(*window, kFirstQuestionLine.x(), kFirstQuestionLine.y()));
+    // The field has the keyboard and anthy is on for it.
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        return inputMethod.remote({}) == u"2" && inputMethod.remote({QStringLiteral("-n")}) == u"anthy";
+    })) << "the input method never came on in the field: " << inputMethod.remote({}).value_or(u"-"_qs).toStdString()
+        << " " << inputMethod.remote({QStringLiteral("-n")}).value_or(u"-"_qs).toStdString() << "\n"
+        << inputMethod.log().toStdString();
+
+    desktop->keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    desktop->type(QStringLiteral("keisan"));
+    desktop->keys({QStringLiteral("space"), QStringLiteral("Return")});
+    // The committed text, as the field holds it: selected, it is the X selection.
+    QString field;
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        desktop->key(QStringLiteral("ctrl+a"));
+        field = desktop->primarySelection();
+        return field == u"計算";
+    })) << "the question line holds \"" << field.toStdString() << "\"\n" << inputMethod.log().toStdString();
+
+    // Printed: the question sheet carries the line as typed.
+    const int before = lastPrintedJobId();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
+    ASSERT_TRUE(dialog) << "no print dialog";
+    desktop->key(QStringLiteral("Return"));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
+    ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
+    EXPECT_TRUE(pdfPageText(job->dataPath, 0).contains(QStringLiteral("計算"))) << pdfPageText(job->dataPath, 0).toStdString();
+
     desktop->key(QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));

@@ -187,13 +187,7 @@ public:
             xcb_disconnect(connection);
             return QStringLiteral("cannot connect to %1").arg(m_display);
         }
-        const auto atom = [connection](const char *name) {
-            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return result;
-        };
+        const auto atom = [connection](const char *name) { return internAtom(connection, name); };
         bool ok = false;
         const auto window = xcb_window_t(windowId.toUInt(&ok, 0));
         xcb_client_message_event_t event{};
@@ -263,13 +257,7 @@ public:
             xcb_disconnect(connection);
             return {};
         }
-        const auto atom = [connection](const char *name) {
-            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return result;
-        };
+        const auto atom = [connection](const char *name) { return internAtom(connection, name); };
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const xcb_window_t requestor = xcb_generate_id(connection);
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
@@ -312,6 +300,15 @@ public:
     }
 
 private:
+    static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
     xcb_window_t rootWindow() const
     {
         xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);

@@ -172,37 +172,29 @@ protected:
 
         document.setPrintableArea(kQuarterInchArea);
         document.NewPage();
-        for (std::size_t slot = 0; slot < kWorstFigures.size(); ++slot) {
+        drawInWorksheetSlots(surface, kWorstFigures, random);
+        document.setPrintableArea(QRect(0, 0, kSheetWidth, kSheetHeight));
+        document.NewPage();
+        drawInWorksheetSlots(surface, kMarginlessFigures, random);
+        document.EndDoc();
+    }
+
+    // Figures in answer form in the worksheet's slots 0 to 5, on the sheet being drawn.
+    void drawInWorksheetSlots(PageSurface &surface, const std::vector<SheetFigure> &sheet, RandomSource &random)
+    {
+        for (std::size_t slot = 0; slot < sheet.size(); ++slot) {
             FigureRequest request;
-            request.polygonKind = PolygonKind(kWorstFigures[slot].kind);
+            request.polygonKind = PolygonKind(sheet[slot].kind);
             request.centre = kWorksheetSlots[slot];
             request.radius = 300;
             request.vertexFontHeight = kFontHeight;
             request.penWidth = kPenWidth;
             request.form = FigureForm::Answer;
-            request.operation = Operation(kWorstFigures[slot].operation);
+            request.operation = Operation(sheet[slot].operation);
             const std::size_t first = page().commands().size();
-            drawPolygonFigure(surface, request, makePuzzle(kWorstFigures[slot]),
-                              vertexCountOf(request.polygonKind), random);
-            figures.push_back(split(kWorstFigures[slot], 1, request, first));
+            drawPolygonFigure(surface, request, makePuzzle(sheet[slot]), vertexCountOf(request.polygonKind), random);
+            figures.push_back(split(sheet[slot], 1, request, first));
         }
-
-        document.setPrintableArea(QRect(0, 0, kSheetWidth, kSheetHeight));
-        document.NewPage();
-        for (std::size_t slot = 0; slot < kMarginlessFigures.size(); ++slot) {
-            FigureRequest request;
-            request.polygonKind = PolygonKind(kMarginlessFigures[slot].kind);
-            request.centre = kWorksheetSlots[slot];
-            request.vertexFontHeight = kFontHeight;
-            request.penWidth = kPenWidth;
-            request.form = FigureForm::Answer;
-            request.operation = Operation(kMarginlessFigures[slot].operation);
-            const std::size_t first = page().commands().size();
-            drawPolygonFigure(surface, request, makePuzzle(kMarginlessFigures[slot]),
-                              vertexCountOf(request.polygonKind), random);
-            figures.push_back(split(kMarginlessFigures[slot], 1, request, first));
-        }
-        document.EndDoc();
     }
 
     // The sheet being drawn, and at the end the last one.

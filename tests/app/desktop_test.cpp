@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -662,58 +663,55 @@ TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
 }
 
-// ---- Japanese through an input method ------------------------------------------------------
+// ---- A session of its own: bus, input method, screen-reader bus ----------------------------
 
-// A session bus of its own and fcitx5 on it with anthy as its input method, in a home folder
-// of its own that holds their configuration, so nothing of the machine's is used or changed.
-class InputMethod
+// Polls a condition until it holds, within the window timeout; false at once when `alive`
+// says the process that should make it hold has gone.
+bool waitUntil(const std::function<bool()> &condition, const std::function<bool()> &alive = [] { return true; })
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWindowTimeoutMs) {
+        if (condition())
+            return true;
+        if (!alive())
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// A desktop session of the test's own: a home folder that holds the configuration of what
+// runs in it, and a session bus that starts no service of its own (asking for a service not
+// yet up would otherwise start the machine's, with the machine's configuration). Nothing of
+// the machine's is used or changed.
+class PrivateSession
 {
 public:
-    // Empty when it runs; otherwise why not.
+    // Empty when the bus runs; otherwise why not.
     QString start(const QString &display)
     {
-        for (const char *program : {"dbus-daemon", "fcitx5", "fcitx5-remote"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                return QStringLiteral("%1 is not installed (scripts/install-deps.sh --test)").arg(program);
-        }
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            return QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh --test)");
         if (!m_home.isValid())
             return QStringLiteral("no temporary home");
-        // Anthy is the input method, and a new field starts with it switched on, so that no
-        // key has to switch it on first.
-        const QString config = m_home.filePath(QStringLiteral(".config/fcitx5"));
-        QDir().mkpath(config);
-        QDir().mkpath(m_home.filePath(QStringLiteral("runtime")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
-                                                                             | QFileDevice::WriteOwner
-                                                                             | QFileDevice::ExeOwner);
-        const auto write = [](const QString &path, const char *text) {
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(std::strlen(text));
-        };
-        if (!write(config + QStringLiteral("/profile"),
-                   "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
-                   "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
-                   "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
-                   "[GroupOrder]\n0=Default\n")
-            || !write(config + QStringLiteral("/config"),
-                      "[Hotkey/TriggerKeys]\n0=Control+space\n\n[Behavior]\nActiveByDefault=True\n"
-                      "ShareInputState=No\n")
-            // A bus that starts no service of its own: asking for fcitx5 before it is up
-            // would otherwise start the machine's own, with the machine's configuration.
-            || !write(m_home.filePath(QStringLiteral("bus.conf")),
-                      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
-            return QStringLiteral("cannot write the input method's configuration");
+        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!write(QStringLiteral("bus.conf"),
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
+            return QStringLiteral("cannot write the bus configuration");
 
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("HOME"), m_home.path());
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
         m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_environment.insert(QStringLiteral("DISPLAY"), display);
         m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
 
@@ -732,47 +730,43 @@ public:
         if (!address.contains('\n'))
             return QStringLiteral("the session bus did not start: ") + QString::fromUtf8(m_bus.readAllStandardError());
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
-
-        m_fcitx.setProcessEnvironment(m_environment);
-        m_fcitx.setProcessChannelMode(QProcess::MergedChannels);
-        m_fcitx.start(QStringLiteral("fcitx5"), {QStringLiteral("--disable=all"),
-                                                 QStringLiteral("--enable=dbus,dbusfrontend,xcb,keyboard,anthy")});
-        // Up once it answers on the bus; anthy is known to be ready when a field has it on.
-        if (!waitFor([this] { return remote({}).has_value(); }))
-            return QStringLiteral("fcitx5 did not come up on the bus: ") + QString::fromUtf8(m_fcitx.readAll());
         return {};
     }
 
-    ~InputMethod()
+    virtual ~PrivateSession()
     {
-        for (QProcess *process : {&m_fcitx, &m_bus}) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it)
+            stop(**it);
+        stop(m_bus);
     }
 
-    // What the program needs to talk to it.
-    QStringList programEnvironment() const
+    // Writes a file of the home folder; false when it cannot.
+    bool write(const QString &path, const char *text) const
     {
-        QStringList entries;
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                                 "DBUS_SESSION_BUS_ADDRESS"})
-            entries << QString::fromLatin1(name) + u'=' + m_environment.value(QString::fromLatin1(name));
-        entries << QStringLiteral("QT_IM_MODULE=fcitx");
-        return entries;
+        const QString full = m_home.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(std::strlen(text));
     }
 
-    // fcitx5-remote's answer on this bus: "2" while the focused field's input method is on,
-    // the input method's name with -n; nothing while fcitx5 does not answer.
-    std::optional<QString> remote(const QStringList &arguments) const
+    // Starts a program of the session, which ends with it.
+    QProcess &launch(const QString &program, const QStringList &arguments)
+    {
+        m_processes.push_back(std::make_unique<QProcess>());
+        QProcess &process = *m_processes.back();
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        return process;
+    }
+
+    // Runs a command of the session to its end; its standard output, nothing when it failed.
+    std::optional<QString> run(const QString &program, const QStringList &arguments) const
     {
         QProcess process;
         process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral("fcitx5-remote"), arguments);
-        if (!process.waitForFinished(5000)) {
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000)) {
             process.kill();
             process.waitForFinished();
             return std::nullopt;
@@ -782,28 +776,84 @@ public:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // Polls a condition until it holds, within the window timeout.
-    bool waitFor(const std::function<bool()> &condition) const
+    // What the program needs to live in the session.
+    QStringList programEnvironment() const
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWindowTimeoutMs) {
-            if (condition())
-                return true;
-            if (m_fcitx.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(50);
-        }
-        return false;
+        QStringList entries;
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                 "DBUS_SESSION_BUS_ADDRESS"})
+            entries << QString::fromLatin1(name) + u'=' + m_environment.value(QString::fromLatin1(name));
+        return entries;
     }
 
-    QString log() { return QString::fromUtf8(m_fcitx.readAll()); }
-
 private:
+    static void stop(QProcess &process)
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
     QProcess m_bus;
-    QProcess m_fcitx;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// fcitx5 with anthy as its input method, switched on in every new field, so that no key has
+// to switch it on first.
+class InputMethod : public PrivateSession
+{
+public:
+    // Empty when it runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        for (const char *program : {"fcitx5", "fcitx5-remote"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QStringLiteral("%1 is not installed (scripts/install-deps.sh --test)").arg(program);
+        }
+        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+            return problem;
+        if (!write(QStringLiteral(".config/fcitx5/profile"),
+                   "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                   "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                   "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+                   "[GroupOrder]\n0=Default\n")
+            || !write(QStringLiteral(".config/fcitx5/config"),
+                      "[Hotkey/TriggerKeys]\n0=Control+space\n\n[Behavior]\nActiveByDefault=True\n"
+                      "ShareInputState=No\n"))
+            return QStringLiteral("cannot write the input method's configuration");
+        m_fcitx = &launch(QStringLiteral("fcitx5"), {QStringLiteral("--disable=all"),
+                                                     QStringLiteral("--enable=dbus,dbusfrontend,xcb,keyboard,anthy")});
+        // Up once it answers on the bus; anthy is known to be ready when a field has it on.
+        if (!waitFor([this] { return remote({}).has_value(); }))
+            return QStringLiteral("fcitx5 did not come up on the bus: ") + log();
+        return {};
+    }
+
+    QStringList programEnvironment() const
+    {
+        return PrivateSession::programEnvironment() << QStringLiteral("QT_IM_MODULE=fcitx");
+    }
+
+    // fcitx5-remote's answer: "2" while the focused field's input method is on, the input
+    // method's name with -n; nothing while fcitx5 does not answer.
+    std::optional<QString> remote(const QStringList &arguments) const
+    {
+        return run(QStringLiteral("fcitx5-remote"), arguments);
+    }
+
+    bool waitFor(const std::function<bool()> &condition) const
+    {
+        return waitUntil(condition, [this] { return m_fcitx->state() != QProcess::NotRunning; });
+    }
+
+    QString log() { return QString::fromUtf8(m_fcitx->readAll()); }
+
+private:
+    QProcess *m_fcitx = nullptr;
 };
 
 // Japanese typed as a teacher types it: "keisan" through fcitx5 with anthy, converted with
@@ -851,6 +901,122 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
     const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
     ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
     EXPECT_TRUE(pdfPageText(job->dataPath, 0).contains(QStringLiteral("計算"))) << pdfPageText(job->dataPath, 0).toStdString();
+
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// ---- A screen reader ------------------------------------------------------------------------
+
+// The screen readers' bus (AT-SPI) in a session of its own, and what a screen reader finds in
+// the program through it (accessibletree.py, with pyatspi).
+class ScreenReaderBus : public PrivateSession
+{
+public:
+    // Empty when it runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        if (!QFileInfo::exists(kLauncher))
+            return QStringLiteral("at-spi2-core is not installed (scripts/install-deps.sh --test)");
+        if (!run(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}))
+            return QStringLiteral("python3-pyatspi is not installed (scripts/install-deps.sh --test)");
+        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+            return problem;
+        m_launcher = &launch(kLauncher, {QStringLiteral("--launch-immediately")});
+        // Up once it gives the address of the screen readers' bus.
+        const bool up = waitUntil(
+            [this] {
+                return run(QStringLiteral("dbus-send"),
+                           {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
+                            QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")})
+                    .has_value();
+            },
+            [this] { return m_launcher->state() != QProcess::NotRunning; });
+        return up ? QString() : QStringLiteral("the screen readers' bus did not start: ")
+                                    + QString::fromUtf8(m_launcher->readAll());
+    }
+
+    QStringList programEnvironment() const
+    {
+        // As with a screen reader running.
+        return PrivateSession::programEnvironment() << QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    }
+
+    // Every object of the program's tree, "role<TAB>name<TAB>labelled by", once it is there.
+    QStringList tree() const
+    {
+        return run(kPython, {QStringLiteral(ZANOMI_ACCESSIBLE_TREE), QStringLiteral("Zanomi")})
+            .value_or(QString())
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The tree once it holds the line, within the window timeout; the last tree read.
+    QStringList treeWith(const QString &line) const
+    {
+        QStringList found;
+        waitUntil([&] {
+            found = tree();
+            return found.contains(line);
+        });
+        return found;
+    }
+
+private:
+    const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    const QString kPython = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                   : QStringLiteral("python3");
+    QProcess *m_launcher = nullptr;
+};
+
+// What a screen reader says of the program, read the way it reads it (AT-SPI): every field
+// by the label a sighted teacher reads beside it and labelled by it, buttons and radio
+// buttons by their captions, and the preview's page area by the sheet on view, also after
+// the page has turned.
+TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
+{
+    ScreenReaderBus bus;
+    const QString problem = bus.start(server->display());
+    if (problem.contains(QStringLiteral("not installed")))
+        GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    RunningProgram program(*desktop, bus.programEnvironment());
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    const auto line = [](const char *role, const char *name, const char *labelledBy) {
+        return QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(role), QString::fromUtf8(name), QString::fromUtf8(labelledBy));
+    };
+    const QStringList tree = bus.treeWith(line("push button", "プレビュー", ""));
+    ASSERT_FALSE(tree.isEmpty()) << "no screen reader finds the program\n" << program.errorOutput().toStdString();
+    for (const QString &expected :
+         {line("text", "問題番号", "問題番号"), line("text", "問題文 1行目", "問題文"), line("text", "問題文 2行目", "問題文"),
+          line("text", "最小値", "最小値"), line("text", "最大値", "最大値"), line("push button", "閉じる(C)", ""),
+          line("radio button", "正六角形", "多角形の種類"), line("radio button", "合計が０になる数", "数の種類")})
+        EXPECT_TRUE(tree.contains(expected)) << expected.toStdString() << "\n" << tree.join(u'\n').toStdString();
+    for (const QString &node : tree) {
+        const QStringList parts = node.split(u'\t');
+        if (parts[0] == u"text" || parts[0].endsWith(u"button"))
+            EXPECT_FALSE(parts.value(1).isEmpty()) << "a control without a name: " << node.toStdString();
+    }
+
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    const QString firstPage = QStringLiteral("問題用紙（1 / 2 頁）");
+    const QString lastPage = QStringLiteral("解答用紙（2 / 2 頁）");
+    const auto named = [](const QStringList &nodes, const QString &name) {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const QString &node) { return node.section(u'\t', 1, 1) == name; });
+    };
+    QStringList previewTree;
+    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), firstPage); }))
+        << previewTree.join(u'\n').toStdString();
+    // The page area has the keyboard; End turns to the last page.
+    desktop->xdotool({QStringLiteral("windowfocus"), preview->id});
+    desktop->key(QStringLiteral("End"));
+    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), lastPage); }))
+        << previewTree.join(u'\n').toStdString();
 
     desktop->key(QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));

@@ -24,6 +24,7 @@
 #include "widgets/closeicon.h"
 #include "widgets/errorreport.h"
 #include "widgets/fieldexitwatcher.h"
+#include "widgets/fieldgroup.h"
 #include "widgets/radiogroup.h"
 #include "widgets/shiftjisvalidator.h"
 
@@ -131,14 +132,22 @@ void TForm1::createControls()
     place(rgDate, 107, 68, 104, 34);
     rgOpe = named(choiceGroup(2, initial.choices.operation, this), "rgOpe");
     place(rgOpe, 224, 69, 129, 33);
-    edtQuestMes1 = named(new QLineEdit(this), "edtQuestMes1");
+    // Both question lines stand under Label2; their group gives a screen reader that label
+    // for each of them. It covers exactly the two fields, which keep their places.
+    auto *questionLines = named(new FieldGroup(*Label2, this), "questionLines");
+    place(questionLines, 17, 111, 336, 49);
+    const auto placeInGroup = [&](QWidget *w, int left, int top, int width, int height) {
+        place(w, left, top, width, height);
+        w->move(w->pos() - questionLines->pos());
+    };
+    edtQuestMes1 = named(new QLineEdit(questionLines), "edtQuestMes1");
     edtQuestMes1->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes1));
     edtQuestMes1->setText(toQString(initial.line1));
-    place(edtQuestMes1, 17, 111, 336, 21);
-    edtQuestMes2 = named(new QLineEdit(this), "edtQuestMes2");
+    placeInGroup(edtQuestMes1, 17, 111, 336, 21);
+    edtQuestMes2 = named(new QLineEdit(questionLines), "edtQuestMes2");
     edtQuestMes2->setValidator(new ShiftJisLengthValidator(kQuestionLineBytes, edtQuestMes2));
     edtQuestMes2->setText(toQString(initial.line2));
-    place(edtQuestMes2, 17, 139, 336, 21);
+    placeInGroup(edtQuestMes2, 17, 139, 336, 21);
     rgPolygonKind = named(choiceGroup(1, initial.choices.polygonKind, this), "rgPolygonKind");
     place(rgPolygonKind, 17, 166, 96, 112);
     btnPreview = named(new QPushButton(QStringLiteral("プレビュー"), this), "btnPreview");
@@ -160,6 +169,15 @@ void TForm1::createControls()
 
     for (QLineEdit *edit : {edtQuestMes1, edtQuestMes2})
         edit->setCursorPosition(0);
+
+    // A screen reader names each field as a sighted teacher reads it: by the label beside
+    // it (its buddy; these labels have no accelerator, so no key changes), the two question
+    // lines by their label and their line.
+    Label3->setBuddy(edtPrintNum);
+    Label4->setBuddy(edtMin);
+    Label5->setBuddy(edtMax);
+    edtQuestMes1->setAccessibleName(QStringLiteral("%1 1行目").arg(Label2->text()));
+    edtQuestMes2->setAccessibleName(QStringLiteral("%1 2行目").arg(Label2->text()));
 }
 
 void TForm1::connectHandlers()
@@ -316,6 +334,7 @@ void TForm1::btnPreviewClick()
     };
     recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
+    plPrev1->PageNames = {QStringLiteral("問題用紙"), QStringLiteral("解答用紙")};
     plPrev1->StatusNote = withOtherAnswers == 0
         ? QStringLiteral("どの問題も答えは１つです")
         : QStringLiteral("別解のある問題: %1 問（解答用紙に「%2」）").arg(withOtherAnswers).arg(otherAnswerMarkText());

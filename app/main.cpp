@@ -11,6 +11,7 @@
 #include "app/fmain.h"
 #include "app/fontsetup.h"
 #include "app/startup.h"
+#include "widgets/enterkey.h"
 #include "widgets/errorreport.h"
 
 int main(int argc, char **argv)
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     // The message boxes take the application's name as their caption all the same.
     QApplication::setDesktopFileName(QStringLiteral("io.github.zanomi.Zanomi"));
     zanomi::installFontSubstitutions();
+    zanomi::pressFocusedButtonsWithEnter(app);
 
     // The program speaks Japanese throughout, so the toolkit's own dialogs (the print
     // dialog, the standard buttons) do too, whatever the desktop's language.

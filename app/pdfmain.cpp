@@ -17,6 +17,7 @@
 #include <optional>
 
 #include <malloc.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -29,6 +30,7 @@
 #include "app/fontsetup.h"
 #include "app/worksheetbatch.h"
 #include "printer/printerpage.h"
+#include "rules/displaywidth.h"
 #include "rules/filenames.h"
 #include "rules/usererror.h"
 
@@ -149,53 +151,60 @@ QString versionText()
         "法律が許す範囲で、保証は一切ありません。\n");
 }
 
-QString examplesText()
+// What --help says after the options: paragraphs, and examples of commands with what they do.
+struct HelpExample
+{
+    QString command;
+    QString explanation;
+};
+
+QStringList helpClosingParagraphs()
 {
     const WorksheetSettings &initial = kInitialSettings;
-    const QString defaults =
-        QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、\n"
+    return {
+        QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、"
                        "ヒント%5、日付の行%6、最小値 %7、最大値 %8、問題番号 %9）。")
-            .arg(captionText(initial.choices.polygonKind), captionText(initial.choices.operation), captionText(initial.choices.numberKind),
-                 kRunChoice.words[itemIndexOf(initial.choices.placement)], captionText(initial.choices.hint),
-                 captionText(initial.choices.dateLine), toQString(initial.minText), toQString(initial.maxText),
-                 toQString(initial.firstNumberText));
-    return QStringLiteral("\n") + defaults + QStringLiteral(
-        "設定画面と同じ\n"
-        "規則が働きます。最小値と最大値は入れ替えや広げる直しを受け、問題文の 2 行は\n"
-        "指定がなければ設定から作られます。設定画面が受け付けない設定は同じ\n"
-        "メッセージで断り、ファイルは書きません。\n"
-        "\n"
-        "頁の見出しは、既定のプリンタがあればその印刷できる範囲の中に、プリンタが\n"
-        "なければ用紙の端から 5 mm 内側に置きます。\n"
-        "\n"
-        "例:\n"
-        "  zanomi-pdf 問題.pdf\n"
-        "      既定の設定で 1 枚分（問題用紙と解答用紙の 2 頁）を作ります。\n"
-        "  zanomi-pdf --polygon square --operation multiply --min 2 --max 15 \\\n"
-        "             --number 21 --count 10 二学期.pdf\n"
-        "      正方形・掛け算の問題No.21～30 の 10 枚（20 頁）を作ります。\n"
-        "  zanomi-pdf --numbers zero-sum --hint --count 30 --answers-last --seed 2024 まとめ.pdf\n"
-        "      問題用紙 30 頁の後に解答用紙 30 頁を並べます。同じ設定と --seed なら、\n"
-        "      何度作っても同じ問題になります。\n"
-        "  zanomi-pdf --line1 \"　次の数を入れなさい。\" --line2 \"(1～12)\" 練習.pdf\n"
-        "      問題文の 2 行を自分の文にします。\n"
-        "  zanomi-pdf --count 5 - | lp -d 教室\n"
-        "      ファイルを作らずに、5 枚をプリンタ「教室」で印刷します。\n"
-        "\n"
-        "終了コード: 0 作成した、1 設定を断った・ファイルを書けなかった、\n"
-        "2 コマンドの書き方の誤り、130 Ctrl+C で中断した。\n");
+                .arg(captionText(initial.choices.polygonKind), captionText(initial.choices.operation),
+                     captionText(initial.choices.numberKind), kRunChoice.words[itemIndexOf(initial.choices.placement)],
+                     captionText(initial.choices.hint), captionText(initial.choices.dateLine),
+                     toQString(initial.minText), toQString(initial.maxText), toQString(initial.firstNumberText))
+            + QStringLiteral("設定画面と同じ規則が働きます。最小値と最大値は入れ替えや広げる直しを受け、"
+                             "問題文の 2 行は指定がなければ設定から作られます。設定画面が受け付けない設定は"
+                             "同じメッセージで断り、ファイルは書きません。"),
+        QStringLiteral("頁の見出しは、既定のプリンタがあればその印刷できる範囲の中に、"
+                       "プリンタがなければ用紙の端から 5 mm 内側に置きます。"),
+    };
 }
 
-void addOptions(QCommandLineParser &parser)
+const QList<HelpExample> kHelpExamples{
+    {QStringLiteral("zanomi-pdf 問題.pdf"),
+     QStringLiteral("既定の設定で 1 枚分（問題用紙と解答用紙の 2 頁）を作ります。")},
+    {QStringLiteral("zanomi-pdf --polygon square --operation multiply --min 2 --max 15 --number 21 --count 10 二学期.pdf"),
+     QStringLiteral("正方形・掛け算の問題No.21～30 の 10 枚（20 頁）を作ります。")},
+    {QStringLiteral("zanomi-pdf --numbers zero-sum --hint --count 30 --answers-last --seed 2024 まとめ.pdf"),
+     QStringLiteral("問題用紙 30 頁の後に解答用紙 30 頁を並べます。同じ設定と --seed なら、"
+                    "何度作っても同じ問題になります。")},
+    {QStringLiteral("zanomi-pdf --line1 \"　次の数を入れなさい。\" --line2 \"(1～12)\" 練習.pdf"),
+     QStringLiteral("問題文の 2 行を自分の文にします。")},
+    {QStringLiteral("zanomi-pdf --count 5 - | lp -d 教室"),
+     QStringLiteral("ファイルを作らずに、5 枚をプリンタ「教室」で印刷します。")},
+};
+
+const QString kHelpExitCodes = QStringLiteral(
+    "終了コード: 0 作成した、1 設定を断った・ファイルを書けなかった、2 コマンドの書き方の誤り、"
+    "129・130・143 端末の切断・Ctrl+C・終了の合図で中断した。");
+
+const QString kDescription = QStringLiteral(
+    "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
+    "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。");
+const QString kFileArgument = QStringLiteral("file.pdf");
+const QString kFileArgumentText = QStringLiteral(
+    "作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"
+    " 「-」なら標準出力に書き出します（端末には書き出しません）。");
+
+QList<QCommandLineOption> commandOptions()
 {
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
-        "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"));
-    parser.addPositionalArgument(QStringLiteral("file.pdf"),
-                                 QStringLiteral("作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"
-                                                " 「-」なら標準出力に書き出します（端末には書き出しません）。"));
-    parser.addOptions({
+    return {
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
         {QStringLiteral("version"), QStringLiteral("版と使用許諾を表示します。")},
         {kPolygonChoice.optionName, choiceHelp(kPolygonChoice, kInitialSettings.choices.polygonKind),
@@ -239,7 +248,63 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("seed"),
          QStringLiteral("乱数の種（0 以上の整数）。同じ設定と種なら同じ問題の PDF になります。例: --seed 2024"),
          QStringLiteral("s")},
-    });
+    };
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(kDescription);
+    parser.addPositionalArgument(kFileArgument, kFileArgumentText);
+    parser.addOptions(commandOptions());
+}
+
+// Lines at most this many columns wide: the terminal's width, 80 when not on a terminal.
+int helpWidth()
+{
+    winsize size{};
+    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// The help laid out as the toolkit's parser lays it out (and in its words), but wrapped by
+// the columns a terminal gives each character, so that Japanese lines keep to the width.
+QString helpText(int width)
+{
+    const auto parserText = [](const char *text) { return QCoreApplication::translate("QCommandLineParser", text); };
+    QStringList lines;
+    lines << wrapToWidth(parserText("Usage: %1")
+                             .arg(QCoreApplication::applicationName() + u' ' + parserText("[options]") + u' '
+                                  + kFileArgument),
+                         width);
+    lines << wrapToWidth(kDescription, width) << QString();
+
+    QList<TermAndText> options;
+    for (const QCommandLineOption &option : commandOptions()) {
+        QStringList names;
+        for (const QString &name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        QString term = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            term += QStringLiteral(" <%1>").arg(option.valueName());
+        options.append({term, option.description()});
+    }
+    lines << parserText("Options:") << layOutTerms(options, width, 2) << QString();
+    lines << parserText("Arguments:") << layOutTerms({{kFileArgument, kFileArgumentText}}, width, 2);
+
+    for (const QString &paragraph : helpClosingParagraphs())
+        lines << QString() << wrapToWidth(paragraph, width);
+    lines << QString() << QStringLiteral("例:");
+    constexpr int kCommandIndent = 2;
+    constexpr int kExplanationIndent = 6;
+    const int continuedIndent = kCommandIndent + displayWidth(QStringLiteral("zanomi-pdf "));
+    for (const HelpExample &example : kHelpExamples) {
+        lines << wrapCommand(example.command, width, kCommandIndent, continuedIndent);
+        lines << wrapToWidth(example.explanation, width, kExplanationIndent, kExplanationIndent);
+    }
+    lines << QString() << wrapToWidth(kHelpExitCodes, width);
+    return lines.join(u'\n') + u'\n';
 }
 
 // An option's value as text. One holding bytes that are no character in the locale's
@@ -376,7 +441,7 @@ int run(const CommandStart &start)
         return kExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        writeText(parser.helpText() + examplesText(), stdout);
+        writeText(helpText(helpWidth()), stdout);
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {

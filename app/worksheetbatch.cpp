@@ -61,13 +61,19 @@ int checkedCount(const QString &countText)
 }
 
 // Decimal digits only: a seed is a label to write down and type again, so "+5", " 5" or
-// "0x5" are refused rather than read as some other spelling of a number.
+// "0x5" are refused rather than read as some other spelling of a number. Full-width digits
+// are the same digits typed with the input method on.
 std::uint64_t checkedSeed(const QString &seedText)
 {
     bool ok = !seedText.isEmpty();
-    for (const QChar c : seedText)
-        ok = ok && c >= u'0' && c <= u'9';
-    const std::uint64_t seed = ok ? seedText.toULongLong(&ok, 10) : 0;
+    QString digits;
+    for (const QChar c : seedText) {
+        const std::optional<int> digit = decimalDigitValue(c);
+        ok = ok && digit.has_value();
+        if (digit)
+            digits.append(QChar(u'0' + *digit));
+    }
+    const std::uint64_t seed = ok ? digits.toULongLong(&ok, 10) : 0;
     if (!ok)
         throw UserError(QStringLiteral("乱数の種 '%1' は 0 から %2 までの整数で指定してください")
                             .arg(seedText)

@@ -53,7 +53,7 @@ bool plainlyKeepsRules(const AnswerRules &rules, const std::vector<std::int64_t>
 {
     for (const std::int64_t v : x) {
         const bool inRange = v >= rules.minValue && v <= rules.maxValue;
-        if (rules.kind == NumberKind::TotalZero ? !(v < 0 || inRange) : !inRange)
+        if (rules.kind == NumberKind::TotalZero ? !(v <= 0 || inRange) : !inRange)
             return false;
     }
     std::vector<std::int64_t> sorted = x;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Whole-number conversion against a reference parse written from the rule itself: blanks
-// (space, tab) first, then an optional sign and at least one ASCII digit, nothing after, and
-// the value within the signed 32-bit range. Both entry points must agree with it, the
+// (space, tab, ideographic space) first, then an optional sign and at least one digit, each
+// half-width or full-width, nothing after, and the value within the signed 32-bit range. Both entry points must agree with it, the
 // throwing one must say "'<text>' は整数ではありません", and every value must survive being
 // written in decimal and read back.
 #include <charconv>
@@ -19,8 +19,20 @@ namespace {
 
 using zanomi::fuzz::fail;
 
-std::optional<std::int32_t> referenceParse(const QString &text)
+std::optional<std::int32_t> referenceParse(const QString &typed)
 {
+    // The full-width forms, written as their half-width twins.
+    QString text = typed;
+    for (QChar &c : text) {
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(c.unicode() - 0xFF10 + u'0');
+        else if (c == QChar(0xFF0B))
+            c = u'+';
+        else if (c == QChar(0xFF0D))
+            c = u'-';
+        else if (c == QChar(0x3000))
+            c = u' ';
+    }
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
         ++i;

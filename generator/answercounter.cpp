@@ -37,13 +37,14 @@ Intervals allowedValues(const AnswerRules &rules)
     const Wide hi = rules.maxValue;
     if (rules.kind != NumberKind::TotalZero)
         return lo <= hi ? Intervals{{lo, hi}} : Intervals{};
-    // Negative numbers are free; positive ones come from the range.
-    if (lo <= 0)
-        return {{kLowest, std::max<Wide>(hi, -1)}};
-    Intervals result{{kLowest, -1}};
-    if (lo <= hi)
-        result.push_back({lo, hi});
-    return result;
+    // The question bounds only the positive numbers ("正の数は…"): 0 and the negative
+    // numbers are the pupil's to use as well.
+    const Wide positiveLo = std::max<Wide>(lo, 1);
+    if (positiveLo > hi)
+        return {{kLowest, 0}};
+    if (positiveLo == 1)
+        return {{kLowest, hi}};
+    return {{kLowest, 0}, {positiveLo, hi}};
 }
 
 bool inIntervals(const Intervals &intervals, Wide value)

@@ -9,8 +9,8 @@
 //  - consecutive: vertexCount consecutive numbers, all from the range;
 //  - arbitrary: numbers from the range, each used once;
 //  - total-zero: the positive numbers from the range (the text gives the range of the
-//    positive ones only, so a negative number may be any), each used once where the
-//    question says "１回ずつ" (every text but the one for sums on a triangle).
+//    positive ones only, so 0 and any negative number may be used too), each used once
+//    where the question says "１回ずつ" (every text but the one for sums on a triangle).
 // With products every question says "１回ずつ", and the counter always keeps to it there.
 //
 // The count is exact for every range the settings accept and for edge values anywhere in

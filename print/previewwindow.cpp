@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -274,6 +275,14 @@ QString PreviewWindow::pageStatusText() const
     return QStringLiteral("%1 / %2 頁").arg(m_page).arg(pageCount());
 }
 
+QString PreviewWindow::pageAccessibleName() const
+{
+    const QStringList &names = m_preview.PageNames;
+    if (m_page >= 1 && m_page <= names.size() && !names[m_page - 1].isEmpty())
+        return QStringLiteral("%1（%2）").arg(names[m_page - 1], pageStatusText());
+    return pageStatusText();
+}
+
 void PreviewWindow::showPage(int page)
 {
     const int count = pageCount();
@@ -401,6 +410,12 @@ void PreviewWindow::updateControls()
     m_zoomUpButton->setEnabled(factor * kStepTolerance < kZoomSteps.back());
 
     m_pageStatus->setText(pageStatusText());
+    if (const QString name = pageAccessibleName(); name != m_area->accessibleName()) {
+        // A screen reader hears of the turned page.
+        m_area->setAccessibleName(name);
+        QAccessibleEvent renamed(m_area, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
     const QString percent = QStringLiteral("%1%").arg(std::lround(factor * 100));
     switch (m_zoomMode) {
     case ZoomMode::WholePage:

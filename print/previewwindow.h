@@ -57,6 +57,8 @@ public:
     double pixelsPerUnit() const { return m_scale; }
 
     QString pageStatusText() const;
+    // The name a screen reader gives the page area: what the page on view is, and which.
+    QString pageAccessibleName() const;
 
 public slots:
     void showPage(int page);

@@ -28,6 +28,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "render/pagedocument.h"
 
@@ -57,6 +58,10 @@ public:
     // A word about the document that the preview window's status bar shows beside the page
     // count; empty for none.
     QString StatusNote;
+
+    // What each page is ("問題用紙"), by page, for the name a screen reader gives the page on
+    // view; pages without one are named by their number only.
+    QStringList PageNames;
 
     // Fired once per printed page with its 1-based number, after the printer system took
     // the job that holds it.

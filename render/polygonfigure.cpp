@@ -76,7 +76,15 @@ QPoint pointAt(QPoint centre, double distance, double degrees)
             centre.y() + int(std::trunc(distance * std::sin(radians)))};
 }
 
-// Smallest height a number is shrunk to; below it digits no longer print as digits.
+// A number is set as readably as its place allows. It keeps its full height if it can; else
+// it is drawn smaller, down to the height a pupil still reads without effort (4 mm); then
+// narrower, down to 60 % of its natural width; and only a number that does not fit even so
+// is broken over two lines, then three, each tried the same way. Past that (no number of the
+// worksheet comes there) it shrinks further, down to where digits no longer print as digits.
+constexpr int kReadableTextHeight = 40;
+constexpr int kNarrowestStretch = 60;
+constexpr int kStretchStep = 5;
+constexpr int kMostLines = 3;
 constexpr int kSmallestTextHeight = 10;
 
 // Whether the box keeps clear of a circle of radius r round the point (the pen's half width
@@ -116,18 +124,119 @@ QRect boxAt(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &t
     return surface.canvas().inkBounds(text).translated(topLeft) | QRect(topLeft, QSize(extent.width, extent.cellHeight));
 }
 
-// The largest font height from `full` down at which the text fits, tried one by one (a
-// smaller text can meet what a larger one cleared), or the smallest allowed.
-int fittingHeight(PageSurface &surface, int full, const std::function<bool()> &fits)
+// A number broken into `count` lines of digits as even as can be, the longer lines first and
+// the sign with the first digits; fewer lines where it has fewer digits.
+QStringList numberLines(const QString &text, int count)
 {
-    int height = full;
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    count = int(std::clamp<qsizetype>(count, 1, std::max<qsizetype>(digits, 1)));
+    QStringList lines;
+    qsizetype from = sign;
+    for (int line = 0; line < count; ++line) {
+        const qsizetype length = digits / count + (line < digits % count ? 1 : 0);
+        lines << text.mid(line == 0 ? 0 : from, line == 0 ? sign + length : length);
+        from += length;
+    }
+    return lines;
+}
+
+// How the lines of a text stand round an anchor point: as one block placed by the anchor,
+// each line aligned to the anchor's side (left, centre, right), one cell height apart.
+struct PlacedLine
+{
+    QString text;
+    TextAnchor anchor; // a top anchor: the line hangs from its point
+    QPoint at;
+};
+
+std::vector<PlacedLine> placeLines(PageSurface &surface, TextAnchor anchor, QPoint at, const QStringList &lines)
+{
+    if (lines.size() == 1)
+        return {{lines.first(), anchor, at}};
+    const int cell = surface.extentOf(lines.first()).cellHeight;
+    const int total = cell * int(lines.size());
+    int top = at.y();
+    TextAnchor lineAnchor = TextAnchor::TopCenter;
+    switch (anchor) {
+    case TextAnchor::TopLeft: lineAnchor = TextAnchor::TopLeft; break;
+    case TextAnchor::MiddleLeft: lineAnchor = TextAnchor::TopLeft; top -= halfRoundedUp(total); break;
+    case TextAnchor::BottomLeft: lineAnchor = TextAnchor::TopLeft; top -= total; break;
+    case TextAnchor::TopCenter: break;
+    case TextAnchor::Center: top -= halfRoundedUp(total); break;
+    case TextAnchor::TopRight: lineAnchor = TextAnchor::TopRight; break;
+    case TextAnchor::MiddleRight: lineAnchor = TextAnchor::TopRight; top -= halfRoundedUp(total); break;
+    case TextAnchor::BottomRight: lineAnchor = TextAnchor::TopRight; top -= total; break;
+    }
+    std::vector<PlacedLine> placed;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        placed.push_back({lines[i], lineAnchor, QPoint(at.x(), top + cell * int(i))});
+    return placed;
+}
+
+// The ink, and the ink with the character cells, of lines placed so, in the current font.
+QRect blockInk(PageSurface &surface, const std::vector<PlacedLine> &lines, QPoint offset = {})
+{
+    QRect ink;
+    for (const PlacedLine &line : lines)
+        ink |= inkAt(surface, line.anchor, line.at + offset, line.text);
+    return ink;
+}
+
+QRect blockBox(PageSurface &surface, const std::vector<PlacedLine> &lines, QPoint offset = {})
+{
+    QRect box;
+    for (const PlacedLine &line : lines)
+        box |= boxAt(surface, line.anchor, line.at + offset, line.text);
+    return box;
+}
+
+void setStretch(PageSurface &surface, int stretch)
+{
+    surface.canvas().font.stretch = stretch;
+}
+
+// Sets the surface's font to the most readable way the number fits (see kReadableTextHeight)
+// and returns its lines; `fits` tells whether lines fit in the surface's current font. A
+// smaller or narrower text can meet what a larger one cleared, so every step is tried.
+QStringList fitNumber(PageSurface &surface, int full, const QString &text,
+                      const std::function<bool(const QStringList &)> &fits)
+{
+    const int readable = std::min(kReadableTextHeight, full);
+    int lastCount = 0;
+    for (int count = 1; count <= kMostLines; ++count) {
+        const QStringList lines = numberLines(text, count);
+        if (int(lines.size()) == lastCount)
+            break;
+        lastCount = int(lines.size());
+        setStretch(surface, 100);
+        for (int height = full; height >= readable; --height) {
+            surface.setFontHeight(height);
+            if (fits(lines))
+                return lines;
+        }
+        for (int stretch = 100 - kStretchStep; stretch >= kNarrowestStretch; stretch -= kStretchStep) {
+            setStretch(surface, stretch);
+            if (fits(lines))
+                return lines;
+        }
+    }
+    const QStringList lines = numberLines(text, kMostLines);
+    setStretch(surface, kNarrowestStretch);
+    int height = readable - 1;
     for (; height > std::min(kSmallestTextHeight, full); --height) {
         surface.setFontHeight(height);
-        if (fits())
+        if (fits(lines))
             break;
     }
     surface.setFontHeight(height);
-    return height;
+    return lines;
+}
+
+void drawLines(PageSurface &surface, const std::vector<PlacedLine> &lines)
+{
+    for (const PlacedLine &line : lines)
+        surface.textAt(line.anchor, line.at.x(), line.at.y(), line.text);
 }
 
 // How far a text drawn smaller moves up or down so that the edge of its ink on the anchor's
@@ -164,6 +273,9 @@ int awayFromEdge(TextAnchor anchor)
         return 0;
     }
 }
+
+// Units a text's box may come out wider in a PDF reader than the canvas measures it.
+constexpr int kMeasureSlack = 2;
 
 // How far a value drawn smaller may step off its edge to clear a circle it passes over.
 constexpr int kLargestStepOff = 15;
@@ -245,10 +357,11 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     for (const QPoint &vertex : vertices)
         surface.CircleAt(vertex.x(), vertex.y(), 2 * fontHeight);
 
-    // The room of this figure's texts: its share of the sheet, within the printable area.
-    // Towards a side of the sheet where no other figure can stand, the room reaches to the
-    // edge of the printable area.
-    QRect paper(0, 0, kSheetWidth, kSheetHeight);
+    // The room of this figure's texts: its share of the sheet, within the printable area and
+    // clear of the paper's edge whatever the printer's margins. Towards a side of the sheet
+    // where no other figure can stand, the room reaches to the edge of the printable area.
+    QRect paper(kPaperEdgeClearance, kPaperEdgeClearance, kSheetWidth - 2 * kPaperEdgeClearance,
+                kSheetHeight - 2 * kPaperEdgeClearance);
     if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
         paper &= page->printableArea();
     QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
@@ -258,6 +371,9 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     if (room.right() + 2 * kFigureRoomHalfWidth > kSheetWidth)
         room.setRight(paper.right());
     room &= paper;
+    // A PDF reader measures a text from the widths the file gives its glyphs, which can come
+    // out a fraction of a unit wider than the canvas measures it; the room keeps that much.
+    room.adjust(kMeasureSlack, kMeasureSlack, -kMeasureSlack, -kMeasureSlack);
 
     const int edgeHeight = 3 * fontHeight / 4;
     surface.setFontHeight(edgeHeight);
@@ -272,11 +388,12 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
             const QRect fullInk = inkAt(surface, anchor, at, text);
             QPoint placed = at;
             const int outward = awayFromEdge(anchor);
-            fittingHeight(surface, edgeHeight, [&] {
-                QRect ink = inkAt(surface, anchor, at, text);
+            const QStringList lines = fitNumber(surface, edgeHeight, text, [&](const QStringList &tried) {
+                const std::vector<PlacedLine> block = placeLines(surface, anchor, at, tried);
+                QRect ink = blockInk(surface, block);
                 const int shift = keptSide(anchor, fullInk, ink);
                 ink.translate(0, shift);
-                const QRect box = boxAt(surface, anchor, at, text).translated(0, shift);
+                const QRect box = blockBox(surface, block, QPoint(0, shift));
                 // Within the room, and with its ink clear of the circle lines by more than the
                 // pen's half width; a value that passes over a circle may step a little further
                 // off its edge to clear it.
@@ -295,17 +412,19 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
                 }
                 return false;
             });
-            surface.textAt(anchor, placed.x(), placed.y(), text);
+            drawLines(surface, placeLines(surface, anchor, placed, lines));
+            setStretch(surface, 100);
         }
     }
 
     const auto drawVertexNumber = [&](int k) {
         const QString &text = puzzle.vertices[k].text;
-        fittingHeight(surface, fontHeight, [&] {
-            return insideCircle(inkAt(surface, TextAnchor::Center, vertices[k], text), vertices[k],
-                                circleRadius - clearance);
+        const QStringList lines = fitNumber(surface, fontHeight, text, [&](const QStringList &tried) {
+            return insideCircle(blockInk(surface, placeLines(surface, TextAnchor::Center, vertices[k], tried)),
+                                vertices[k], circleRadius - clearance);
         });
-        surface.TextAtCenter(vertices[k].x(), vertices[k].y(), text);
+        drawLines(surface, placeLines(surface, TextAnchor::Center, vertices[k], lines));
+        setStretch(surface, 100);
         surface.setFontHeight(fontHeight);
     };
 

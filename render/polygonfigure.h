@@ -69,16 +69,20 @@ inline constexpr int kOtherAnswerMarkHeight = 40;
 // The answer form writes vertices 0 .. vertexCount-1, and the mark when the puzzle has
 // another answer. A number too wide for its circle, or an edge value too wide for its room
 // (clear of the circles, inside the figure's share of the sheet and the printable area), is
-// drawn just so much smaller that it fits. Returns the vertex shown as the hint, or -1.
+// drawn just so much smaller that it fits, but no smaller than a pupil reads without effort
+// (4 mm): below that it is drawn narrower, and the longest numbers of products are broken
+// over two lines. Returns the vertex shown as the hint, or -1.
 int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
                       int vertexCount, RandomSource &random);
 
 // Half the width and half the height of the room a figure's texts keep to, round its centre:
-// the six figures' rooms tile the sheet without touching. On a side where no other figure can
-// stand (the room would reach off the sheet within another room's width) it extends to the
-// printable area's edge.
-inline constexpr int kFigureRoomHalfWidth = 445;
-inline constexpr int kFigureRoomHalfHeight = 420;
+// the six figures' rooms tile the sheet 3 mm apart, so that the numbers of two figures never
+// read as one. On a side where no other figure can stand (the room would reach off the sheet
+// within another room's width) it extends to the printable area's edge, but never nearer the
+// paper's edge than 3 mm, whatever the printer's margins.
+inline constexpr int kFigureRoomHalfWidth = 435;
+inline constexpr int kFigureRoomHalfHeight = 410;
+inline constexpr int kPaperEdgeClearance = 30;
 
 // The room between an upright edge of the hexagon and its value.
 inline constexpr int kUprightLabelGap = 10;

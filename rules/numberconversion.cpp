@@ -22,15 +22,44 @@ ConversionError::ConversionError(const QString &text)
 {
 }
 
+namespace {
+
+bool isLeadingBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+
+bool isPlus(QChar c)
+{
+    return c == u'+' || c == u'\uFF0B';
+}
+
+bool isMinus(QChar c)
+{
+    return c == u'-' || c == u'\uFF0D';
+}
+
+} // namespace
+
+std::optional<int> decimalDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'\uFF10' && u <= u'\uFF19')
+        return u - u'\uFF10';
+    return std::nullopt;
+}
+
 std::optional<std::int32_t> tryToInt32(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+    while (i < text.size() && isLeadingBlank(text[i]))
         ++i;
 
     bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < text.size() && (isPlus(text[i]) || isMinus(text[i]))) {
+        negative = isMinus(text[i]);
         ++i;
     }
     if (i == text.size())
@@ -41,10 +70,10 @@ std::optional<std::int32_t> tryToInt32(QStringView text)
     constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
+        const std::optional<int> digit = decimalDigitValue(text[i]);
+        if (!digit)
             return std::nullopt;
-        magnitude = magnitude * 10 + (c - u'0');
+        magnitude = magnitude * 10 + *digit;
         if (magnitude > kLimit)
             return std::nullopt;
     }

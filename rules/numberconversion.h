@@ -8,6 +8,10 @@
 // stand before the number, then an optional sign and at least one digit, and nothing may
 // follow. Hexadecimal forms ("$1F", "0x1F") are refused on purpose: the texts also appear
 // verbatim in the printed question, where only ordinary decimal makes sense to a pupil.
+//
+// With the input method on, a Japanese teacher types the full-width forms: "１２", "－５",
+// "＋３" and a leading ideographic space read as the same numbers as "12", "-5", "+3" and a
+// leading space, also mixed within one text. The text itself is never rewritten.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +35,9 @@ private:
 
 // The message for a text that is not a whole number: "'abc' は整数ではありません".
 QString notAWholeNumberMessage(const QString &text);
+
+// The value of a decimal digit, half-width or full-width; nothing for any other character.
+std::optional<int> decimalDigitValue(QChar c);
 
 // Returns nothing when the text is not a whole number in the 32-bit range.
 std::optional<std::int32_t> tryToInt32(QStringView text);

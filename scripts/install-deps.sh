@@ -28,6 +28,8 @@ test_packages=(
   libclang-rt-14-dev
   lintian man-db bash-completion reuse
   locales
+  dbus fcitx5 fcitx5-frontend-qt6 fcitx5-anthy
+  at-spi2-core python3-pyatspi
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -146,7 +146,7 @@ bool keepsRules(const Rules &rules, const std::vector<std::int64_t> &x)
 {
     for (const std::int64_t v : x) {
         const bool inRange = v >= rules.min && v <= rules.max;
-        if (rules.numberKind == 2 ? !(v < 0 || inRange) : !inRange)
+        if (rules.numberKind == 2 ? !(v <= 0 || inRange) : !inRange)
             return false;
     }
     std::vector<std::int64_t> sorted = x;
@@ -310,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"square_sums_run_in_order_hint", 1, {0, 4, 0, 1, 12}, true, true},
                       SheetCase{"square_sums_arbitrary", 1, {0, 4, 1, 1, 12}, false, false},
                       SheetCase{"hexagon_sums_shuffled_run", 3, {0, 6, 0, 1, 12}, false, false},
+                      SheetCase{"hexagon_sums_total_zero", 3, {0, 6, 2, 1, 12}, false, false},
                       SheetCase{"triangle_products_total_zero", 0, {1, 3, 2, 1, 12}, false, false},
                       SheetCase{"square_products_negative_range", 1, {1, 4, 1, -12, 12}, false, false},
                       SheetCase{"square_products_negative_range_hint", 1, {1, 4, 1, -12, 12}, false, true},
@@ -327,6 +328,18 @@ TEST_F(AnswerSheetTest, UniqueRefusesARunInOrderOnASquareAndSuggestsTheHint)
 }
 
 // ---- Every text apart and on the paper, whatever the numbers ------------------------------
+
+// The figure slot a word of a figure belongs to; -1 for the header.
+int slotOf(const Word &word)
+{
+    const QPointF centre = word.box.center();
+    if (centre.y() < 420)
+        return -1;
+    const auto nearest = std::min_element(kFigureSlots.begin(), kFigureSlots.end(), [&](QPoint a, QPoint b) {
+        return QLineF(centre, a).length() < QLineF(centre, b).length();
+    });
+    return int(nearest - kFigureSlots.begin());
+}
 
 void expectTextsApartInside(const QString &pdf, const QRectF &printable)
 {
@@ -347,6 +360,16 @@ void expectTextsApartInside(const QString &pdf, const QRectF &printable)
                 EXPECT_FALSE(overlap.width() > 0.5 && overlap.height() > 0.5)
                     << "page " << p + 1 << ": " << words[i].text.toStdString() << " and "
                     << words[j].text.toStdString() << " overlap";
+                // Numbers of two figures stand 3 mm apart, never reading as one.
+                const int slot = slotOf(words[i]);
+                if (slot >= 0 && slotOf(words[j]) >= 0 && slot != slotOf(words[j])) {
+                    const QRectF &a = words[i].box;
+                    const QRectF &b = words[j].box;
+                    const double dx = std::max({a.left() - b.right(), b.left() - a.right(), 0.0});
+                    const double dy = std::max({a.top() - b.bottom(), b.top() - a.bottom(), 0.0});
+                    EXPECT_GE(std::hypot(dx, dy), 29.5) << "page " << p + 1 << ": " << words[i].text.toStdString()
+                                                        << " and " << words[j].text.toStdString();
+                }
             }
         }
     }
@@ -378,6 +401,10 @@ TEST_P(ExtremeSheets, KeepEveryTextApartAndOnThePaper)
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ExtremeSheets,
     ::testing::Values(
+        // Twelve-digit products between the columns, once read as one number.
+        ExtremeCase{"hexagon_products_up_to_a_million",
+                    {"--polygon", "hexagon", "--operation", "multiply", "--numbers", "arbitrary", "--min", "1",
+                     "--max", "1000000"}},
         ExtremeCase{"hexagon_ten_digit_products",
                     {"--polygon", "hexagon", "--operation", "multiply", "--numbers", "arbitrary", "--min",
                      "1000000000", "--max", "2147483647"}},

@@ -10,15 +10,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +33,7 @@
 
 #include "cupssandbox.h"
 #include "printer/printersystem.h"
+#include "pdfreadback.h"
 #include "silentprintersystem.h"
 
 // Failures name texts as text.
@@ -151,6 +156,7 @@ public:
     }
 
     void key(const QString &keys) const { xdotool({QStringLiteral("key"), keys}); }
+    void keys(const QStringList &keys) const { xdotool(QStringList{QStringLiteral("key")} + keys); }
     void type(const QString &text) const { xdotool({QStringLiteral("type"), text}); }
 
     // The window system gives the keyboard to no window of the program: the teacher has
@@ -183,13 +189,7 @@ public:
             xcb_disconnect(connection);
             return QStringLiteral("cannot connect to %1").arg(m_display);
         }
-        const auto atom = [connection](const char *name) {
-            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return result;
-        };
+        const auto atom = [connection](const char *name) { return internAtom(connection, name); };
         bool ok = false;
         const auto window = xcb_window_t(windowId.toUInt(&ok, 0));
         xcb_client_message_event_t event{};
@@ -250,7 +250,67 @@ public:
         return windows;
     }
 
+    // The text the owner of the PRIMARY selection (the text last selected) gives for it, as
+    // UTF-8; empty when nobody owns it or no answer comes within the time.
+    QString primarySelection(int timeoutMs = 5000) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return {};
+        }
+        const auto atom = [connection](const char *name) { return internAtom(connection, name); };
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t requestor = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        const xcb_atom_t property = atom("ZANOMI_SELECTION");
+        xcb_convert_selection(connection, requestor, XCB_ATOM_PRIMARY, utf8, property, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+
+        QString text;
+        QElapsedTimer clock;
+        clock.start();
+        bool answered = false;
+        while (!answered && clock.elapsed() < timeoutMs) {
+            pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+            ::poll(&descriptor, 1, int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = true;
+                    const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
+                    if (notify->property != XCB_NONE) {
+                        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                            connection,
+                            xcb_get_property(connection, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                             1 << 16),
+                            nullptr);
+                        if (reply)
+                            text = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                                     xcb_get_property_value_length(reply));
+                        std::free(reply);
+                    }
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(connection))
+                break;
+        }
+        xcb_disconnect(connection);
+        return text;
+    }
+
 private:
+    static xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
     xcb_window_t rootWindow() const
     {
         xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
@@ -386,6 +446,8 @@ QPoint at(const XWindow &window, int x, int y)
 }
 
 // Design positions of the controls the tests use (centres).
+constexpr QPoint kNumberField{84, 79};
+constexpr QPoint kFirstQuestionLine{185, 121};
 constexpr QPoint kMinField{273, 229};
 constexpr QPoint kPreviewButton{227, 300};
 constexpr QPoint kCloseButton{324, 300};
@@ -640,6 +702,399 @@ TEST_F(ProgramOnXDisplay, RefusesToStartWithAReasonInJapanese)
         EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 1")) << program.errorOutput().toStdString();
         EXPECT_TRUE(program.errorOutput().contains(noFont)) << program.errorOutput().toStdString();
     }
+}
+
+// Enter and the keypad's Enter press the focused button of the real program, with the keys
+// the X server delivers: プレビュー opens the preview, 閉じる ends the program.
+TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
+{
+    RunningProgram program(*desktop);
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    // From 問題番号 the Tab order reaches プレビュー after six steps.
+    desktop->click(at(*window, kNumberField.x(), kNumberField.y()));
+    const QStringList toPreview(6, QStringLiteral("Tab"));
+    desktop->keys(toPreview + QStringList{QStringLiteral("Return")});
+    std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << "Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+
+    // The window system gives the keyboard back to the settings window (no window manager
+    // runs here to do it), whose focus is still on プレビュー: the keypad's Enter opens the
+    // preview again.
+    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
+    desktop->key(QStringLiteral("KP_Enter"));
+    preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << "the keypad's Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+
+    // The next in the Tab order is 閉じる.
+    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
+    desktop->keys({QStringLiteral("Tab"), QStringLiteral("KP_Enter")});
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// ---- A session of its own: bus, input method, screen-reader bus ----------------------------
+
+// Polls a condition until it holds, within the window timeout; false at once when `alive`
+// says the process that should make it hold has gone.
+bool waitUntil(const std::function<bool()> &condition, const std::function<bool()> &alive = [] { return true; })
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWindowTimeoutMs) {
+        if (condition())
+            return true;
+        if (!alive())
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// A desktop session of the test's own: a home folder that holds the configuration of what
+// runs in it, and a session bus that starts no service of its own (asking for a service not
+// yet up would otherwise start the machine's, with the machine's configuration). Nothing of
+// the machine's is used or changed.
+class PrivateSession
+{
+public:
+    // Empty when the bus runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            return QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh --test)");
+        if (!m_home.isValid())
+            return QStringLiteral("no temporary home");
+        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!write(QStringLiteral("bus.conf"),
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"))
+            return QStringLiteral("cannot write the bus configuration");
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("HOME"), m_home.path());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+
+        // The bus names its address on standard output once it listens.
+        m_bus.setProcessEnvironment(m_environment);
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + m_home.filePath(QStringLiteral("bus.conf")),
+                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QByteArray address;
+        QElapsedTimer clock;
+        clock.start();
+        while (!address.contains('\n') && clock.elapsed() < kWindowTimeoutMs && m_bus.state() != QProcess::NotRunning) {
+            m_bus.waitForReadyRead(200);
+            address += m_bus.readAllStandardOutput();
+        }
+        if (!address.contains('\n'))
+            return QStringLiteral("the session bus did not start: ") + QString::fromUtf8(m_bus.readAllStandardError());
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address.trimmed()));
+        return {};
+    }
+
+    virtual ~PrivateSession()
+    {
+        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it)
+            stop(**it);
+        stop(m_bus);
+    }
+
+    // Writes a file of the home folder; false when it cannot.
+    bool write(const QString &path, const char *text) const
+    {
+        const QString full = m_home.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(std::strlen(text));
+    }
+
+    // Starts a program of the session, which ends with it.
+    QProcess &launch(const QString &program, const QStringList &arguments)
+    {
+        m_processes.push_back(std::make_unique<QProcess>());
+        QProcess &process = *m_processes.back();
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        return process;
+    }
+
+    // Runs a command of the session to its end; its standard output, nothing when it failed.
+    std::optional<QString> run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+            return std::nullopt;
+        }
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // What the program needs to live in the session.
+    QStringList programEnvironment() const
+    {
+        QStringList entries;
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                 "DBUS_SESSION_BUS_ADDRESS"})
+            entries << QString::fromLatin1(name) + u'=' + m_environment.value(QString::fromLatin1(name));
+        return entries;
+    }
+
+private:
+    static void stop(QProcess &process)
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_bus;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// fcitx5 with anthy as its input method, switched on in every new field, so that no key has
+// to switch it on first.
+class InputMethod : public PrivateSession
+{
+public:
+    // Empty when it runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        for (const char *program : {"fcitx5", "fcitx5-remote"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QStringLiteral("%1 is not installed (scripts/install-deps.sh --test)").arg(program);
+        }
+        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+            return problem;
+        if (!write(QStringLiteral(".config/fcitx5/profile"),
+                   "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+                   "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                   "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+                   "[GroupOrder]\n0=Default\n")
+            || !write(QStringLiteral(".config/fcitx5/config"),
+                      "[Hotkey/TriggerKeys]\n0=Control+space\n\n[Behavior]\nActiveByDefault=True\n"
+                      "ShareInputState=No\n"))
+            return QStringLiteral("cannot write the input method's configuration");
+        m_fcitx = &launch(QStringLiteral("fcitx5"), {QStringLiteral("--disable=all"),
+                                                     QStringLiteral("--enable=dbus,dbusfrontend,xcb,keyboard,anthy")});
+        // Up once it answers on the bus; anthy is known to be ready when a field has it on.
+        if (!waitFor([this] { return remote({}).has_value(); }))
+            return QStringLiteral("fcitx5 did not come up on the bus: ") + log();
+        return {};
+    }
+
+    QStringList programEnvironment() const
+    {
+        return PrivateSession::programEnvironment() << QStringLiteral("QT_IM_MODULE=fcitx");
+    }
+
+    // fcitx5-remote's answer: "2" while the focused field's input method is on, the input
+    // method's name with -n; nothing while fcitx5 does not answer.
+    std::optional<QString> remote(const QStringList &arguments) const
+    {
+        return run(QStringLiteral("fcitx5-remote"), arguments);
+    }
+
+    bool waitFor(const std::function<bool()> &condition) const
+    {
+        return waitUntil(condition, [this] { return m_fcitx->state() != QProcess::NotRunning; });
+    }
+
+    QString log() { return QString::fromUtf8(m_fcitx->readAll()); }
+
+private:
+    QProcess *m_fcitx = nullptr;
+};
+
+// Japanese typed as a teacher types it: "keisan" through fcitx5 with anthy, converted with
+// Space and committed with Enter, arrives in the question line as 計算 and is printed with
+// the question sheet.
+TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
+{
+    InputMethod inputMethod;
+    const QString problem = inputMethod.start(server->display());
+    if (problem.contains(QStringLiteral("not installed")))
+        GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    RunningProgram program(*desktop, inputMethod.programEnvironment());
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    desktop->click(at(*window, kFirstQuestionLine.x(), kFirstQuestionLine.y()));
+    // The field has the keyboard and anthy is on for it.
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        return inputMethod.remote({}) == u"2" && inputMethod.remote({QStringLiteral("-n")}) == u"anthy";
+    })) << "the input method never came on in the field: " << inputMethod.remote({}).value_or(u"-"_qs).toStdString()
+        << " " << inputMethod.remote({QStringLiteral("-n")}).value_or(u"-"_qs).toStdString() << "\n"
+        << inputMethod.log().toStdString();
+
+    desktop->keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    desktop->type(QStringLiteral("keisan"));
+    desktop->keys({QStringLiteral("space"), QStringLiteral("Return")});
+    // The committed text, as the field holds it: selected, it is the X selection.
+    QString field;
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        desktop->key(QStringLiteral("ctrl+a"));
+        field = desktop->primarySelection();
+        return field == u"計算";
+    })) << "the question line holds \"" << field.toStdString() << "\"\n" << inputMethod.log().toStdString();
+
+    // Printed: the question sheet carries the line as typed.
+    const int before = lastPrintedJobId();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    desktop->key(QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
+    ASSERT_TRUE(dialog) << "no print dialog";
+    desktop->key(QStringLiteral("Return"));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
+    ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
+    EXPECT_TRUE(pdfPageText(job->dataPath, 0).contains(QStringLiteral("計算"))) << pdfPageText(job->dataPath, 0).toStdString();
+
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
+// ---- A screen reader ------------------------------------------------------------------------
+
+// The screen readers' bus (AT-SPI) in a session of its own, and what a screen reader finds in
+// the program through it (accessibletree.py, with pyatspi).
+class ScreenReaderBus : public PrivateSession
+{
+public:
+    // Empty when it runs; otherwise why not.
+    QString start(const QString &display)
+    {
+        if (!QFileInfo::exists(kLauncher))
+            return QStringLiteral("at-spi2-core is not installed (scripts/install-deps.sh --test)");
+        if (!run(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}))
+            return QStringLiteral("python3-pyatspi is not installed (scripts/install-deps.sh --test)");
+        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+            return problem;
+        m_launcher = &launch(kLauncher, {QStringLiteral("--launch-immediately")});
+        // Up once it gives the address of the screen readers' bus.
+        const bool up = waitUntil(
+            [this] {
+                return run(QStringLiteral("dbus-send"),
+                           {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
+                            QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")})
+                    .has_value();
+            },
+            [this] { return m_launcher->state() != QProcess::NotRunning; });
+        return up ? QString() : QStringLiteral("the screen readers' bus did not start: ")
+                                    + QString::fromUtf8(m_launcher->readAll());
+    }
+
+    QStringList programEnvironment() const
+    {
+        // As with a screen reader running.
+        return PrivateSession::programEnvironment() << QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    }
+
+    // Every object of the program's tree, "role<TAB>name<TAB>labelled by", once it is there.
+    QStringList tree() const
+    {
+        return run(kPython, {QStringLiteral(ZANOMI_ACCESSIBLE_TREE), QStringLiteral("Zanomi")})
+            .value_or(QString())
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // The tree once it holds the line, within the window timeout; the last tree read.
+    QStringList treeWith(const QString &line) const
+    {
+        QStringList found;
+        waitUntil([&] {
+            found = tree();
+            return found.contains(line);
+        });
+        return found;
+    }
+
+private:
+    const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    const QString kPython = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                   : QStringLiteral("python3");
+    QProcess *m_launcher = nullptr;
+};
+
+// What a screen reader says of the program, read the way it reads it (AT-SPI): every field
+// by the label a sighted teacher reads beside it and labelled by it, buttons and radio
+// buttons by their captions, and the preview's page area by the sheet on view, also after
+// the page has turned.
+TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
+{
+    ScreenReaderBus bus;
+    const QString problem = bus.start(server->display());
+    if (problem.contains(QStringLiteral("not installed")))
+        GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    RunningProgram program(*desktop, bus.programEnvironment());
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    const auto line = [](const char *role, const char *name, const char *labelledBy) {
+        return QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(role), QString::fromUtf8(name), QString::fromUtf8(labelledBy));
+    };
+    const QStringList tree = bus.treeWith(line("push button", "プレビュー", ""));
+    ASSERT_FALSE(tree.isEmpty()) << "no screen reader finds the program\n" << program.errorOutput().toStdString();
+    for (const QString &expected :
+         {line("text", "問題番号", "問題番号"), line("text", "問題文 1行目", "問題文"), line("text", "問題文 2行目", "問題文"),
+          line("text", "最小値", "最小値"), line("text", "最大値", "最大値"), line("push button", "閉じる(C)", ""),
+          line("radio button", "正六角形", "多角形の種類"), line("radio button", "合計が０になる数", "数の種類")})
+        EXPECT_TRUE(tree.contains(expected)) << expected.toStdString() << "\n" << tree.join(u'\n').toStdString();
+    for (const QString &node : tree) {
+        const QStringList parts = node.split(u'\t');
+        if (parts[0] == u"text" || parts[0].endsWith(u"button"))
+            EXPECT_FALSE(parts.value(1).isEmpty()) << "a control without a name: " << node.toStdString();
+    }
+
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+    const QString firstPage = QStringLiteral("問題用紙（1 / 2 頁）");
+    const QString lastPage = QStringLiteral("解答用紙（2 / 2 頁）");
+    const auto named = [](const QStringList &nodes, const QString &name) {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const QString &node) { return node.section(u'\t', 1, 1) == name; });
+    };
+    QStringList previewTree;
+    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), firstPage); }))
+        << previewTree.join(u'\n').toStdString();
+    // The page area has the keyboard; End turns to the last page.
+    desktop->xdotool({QStringLiteral("windowfocus"), preview->id});
+    desktop->key(QStringLiteral("End"));
+    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), lastPage); }))
+        << previewTree.join(u'\n').toStdString();
+
+    desktop->key(QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // The settings window as the teacher meets it: real widgets on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,8 @@
 
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
+#include "print/previewwindow.h"
+#include "print/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "rules/shiftjis.h"
 #include "testhelpers.h"
@@ -81,7 +86,8 @@ TEST_F(SettingsWindowTest, EveryControlStartsAtItsDesignValue)
         ASSERT_NE(w, nullptr);
         const QRect expected(qRound(c.designRect.x() * s), qRound(c.designRect.y() * s),
                              qRound(c.designRect.width() * s), qRound(c.designRect.height() * s));
-        EXPECT_EQ(w->geometry(), expected);
+        // Where the teacher sees it in the window, whatever holds it.
+        EXPECT_EQ(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()), expected);
         if (auto *label = qobject_cast<QLabel *>(w))
             EXPECT_EQ(label->text(), c.text);
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -94,6 +100,90 @@ TEST_F(SettingsWindowTest, EveryControlStartsAtItsDesignValue)
         }
     }
     EXPECT_FALSE(form->BitBtn1->icon().isNull());
+}
+
+// What a screen reader says of each control, through the accessibility interface it reads:
+// the label or caption a sighted teacher reads beside it, and for the text fields the label
+// they are labelled by.
+struct AccessibleCase
+{
+    std::function<QWidget *(const TForm1 &)> control;
+    QString name;
+    QAccessible::Role role;
+    QString labelledBy; // the name of the label the interface reports; empty for none
+};
+
+QString labelOf(QAccessibleInterface *iface)
+{
+    QStringList labels;
+    for (const auto &[label, relation] : iface->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    return labels.join(u'/');
+}
+
+TEST_F(SettingsWindowTest, ScreenReadersReadEveryControlByItsLabel)
+{
+    const QList<AccessibleCase> cases{
+        {[](const TForm1 &f) { return f.edtPrintNum; }, "問題番号", QAccessible::EditableText, "問題番号"},
+        {[](const TForm1 &f) { return f.edtQuestMes1; }, "問題文 1行目", QAccessible::EditableText, "問題文"},
+        {[](const TForm1 &f) { return f.edtQuestMes2; }, "問題文 2行目", QAccessible::EditableText, "問題文"},
+        {[](const TForm1 &f) { return f.edtMin; }, "最小値", QAccessible::EditableText, "最小値"},
+        {[](const TForm1 &f) { return f.edtMax; }, "最大値", QAccessible::EditableText, "最大値"},
+        {[](const TForm1 &f) { return f.btnPreview; }, "プレビュー", QAccessible::Button, ""},
+        {[](const TForm1 &f) { return f.BitBtn1; }, "閉じる(C)", QAccessible::Button, ""},
+    };
+    for (const AccessibleCase &c : cases) {
+        QWidget *control = c.control(*form);
+        SCOPED_TRACE(control->objectName().toStdString());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(labelOf(iface), c.labelledBy);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            // The text itself is the field's value, not its name.
+            ASSERT_NE(iface->textInterface(), nullptr);
+            EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), edit->text());
+        }
+    }
+    // Radio buttons by their caption, labelled by their group's title.
+    for (RadioGroup *group : form->findChildren<RadioGroup *>()) {
+        QAccessibleInterface *groupFace = QAccessible::queryAccessibleInterface(group);
+        EXPECT_EQ(groupFace->text(QAccessible::Name), group->title());
+        for (int i = 0; i < group->count(); ++i) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(group->button(i));
+            EXPECT_EQ(iface->text(QAccessible::Name), group->button(i)->text());
+            EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+            EXPECT_EQ(labelOf(iface), group->title());
+        }
+    }
+    // Nothing the keyboard reaches is left without a name.
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty())
+                << w->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.get())->text(QAccessible::Name), "Zanomi");
+}
+
+// The preview's page area says which sheet is on view, as the page turns.
+TEST_F(SettingsWindowTest, ThePreviewNamesThePageOnView)
+{
+    QStringList names;
+    const auto previous = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        auto *area = window.findChild<QWidget *>(QStringLiteral("pageArea"));
+        ASSERT_NE(area, nullptr);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(area);
+        names << iface->text(QAccessible::Name);
+        QTest::keyClick(area, Qt::Key_End);
+        names << iface->text(QAccessible::Name);
+        window.showFirstPage();
+        names << iface->text(QAccessible::Name);
+    });
+    const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+    EXPECT_EQ(names, (QStringList{"問題用紙（1 / 2 頁）", "解答用紙（2 / 2 頁）", "問題用紙（1 / 2 頁）"}));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
 TEST_F(SettingsWindowTest, RadioGroupsOfferTheirItems)
@@ -147,6 +237,43 @@ TEST_F(SettingsWindowTest, TabVisitsTheControlsInTheirOrder)
         }
     }
     EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// Enter and the keypad's Enter press the focused button, as Space does; in a field or on a
+// radio group they press nothing. Keys go in through the window, as the window system
+// delivers them.
+TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton)
+{
+    int previews = 0;
+    const auto previous = PrintPreview::setPreviewDriver([&](PreviewWindow &) { ++previews; });
+    const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
+    QWindow *window = form->windowHandle();
+
+    for (QWidget *elsewhere : std::initializer_list<QWidget *>{form->edtMin, form->edtPrintNum, form->rgHint}) {
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(previews, 0);
+
+    // The window becomes active again when the preview has closed.
+    const auto focusOn = [&](QWidget *button) {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        button->setFocus(Qt::TabFocusReason);
+    };
+    focusOn(form->btnPreview);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(previews, 1);
+    focusOn(form->btnPreview);
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(form->isVisible());
+
+    focusOn(form->BitBtn1);
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
 TEST_F(SettingsWindowTest, TypingIntoAQuestionLineStopsAt62Bytes)

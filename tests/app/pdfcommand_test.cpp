@@ -455,6 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"reversed_range_exchanged",
                    {"--min", "20", "--max", "5"}, 1, 1, false, 0, 0, 0, false, false, kConsecutiveTriangleSums,
                    kConsecutivePrefix + QStringLiteral("5～20のどれか)"), 5, 20},
+        // Numbers typed with the input method on read as the same numbers; the question
+        // line shows them as typed, a raised maximum in plain digits.
+        OutputCase{"full_width_numbers",
+                   {"--polygon", "hexagon", "--min", "５", "--max", "８", "--number", "－１２", "--count", "２"}, 2,
+                   -12, false, 3, 0, 0, false, false,
+                   QStringLiteral("　連続した６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"),
+                   kConsecutivePrefix + QStringLiteral("５～15のどれか)"), 5, 15},
         OutputCase{"narrow_range_widened",
                    {"--polygon", "hexagon", "--min", "5", "--max", "8", "--number", " 12"}, 1, 12, false, 3,
                    0, 0, false, false,
@@ -572,11 +579,16 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
     QStringList otherSeed = settings;
     otherSeed.last() = QStringLiteral("2025");
     ASSERT_EQ(runPdf(otherSeed + QStringList{path("c.pdf")}).exitCode, 0);
+    // Typed with the input method on, the seed is the same number.
+    QStringList fullWidthSeed = settings;
+    fullWidthSeed.last() = QStringLiteral("２０２４");
+    ASSERT_EQ(runPdf(fullWidthSeed + QStringList{path("d.pdf")}).exitCode, 0);
 
     const QByteArray a = fileBytes(path("a.pdf"));
     ASSERT_FALSE(a.isEmpty());
     EXPECT_TRUE(withoutDates(a) == withoutDates(fileBytes(path("b.pdf")))) << "same seed, different file";
     EXPECT_FALSE(withoutDates(a) == withoutDates(fileBytes(path("c.pdf")))) << "the seed changed nothing";
+    EXPECT_TRUE(withoutDates(a) == withoutDates(fileBytes(path("d.pdf")))) << "a full-width seed is another seed";
 }
 
 // Control characters in a text that goes on the sheet follow the settings window's rule: a
@@ -682,11 +694,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "枚数は 1 から 10000 までで指定してください（0 は指定できません）.\n"},
         RefusalCase{"count_too_large", {"--count", "10001", "OUT"}, 1,
                     "枚数は 1 から 10000 までで指定してください（10001 は指定できません）.\n"},
+        RefusalCase{"count_full_width_too_large", {"--count", "１０００１", "OUT"}, 1,
+                    "枚数は 1 から 10000 までで指定してください（10001 は指定できません）.\n"},
         RefusalCase{"count_not_a_number", {"--count", "1.5", "OUT"}, 1, "'1.5' は整数ではありません.\n"},
         RefusalCase{"numbers_past_the_largest", {"--number", "2147483647", "--count", "2", "OUT"}, 1,
                     "問題番号 2147483647 から 2 枚では、最後の番号が 2147483647 を超えます.\n"},
         RefusalCase{"seed_negative", {"--seed", "-1", "OUT"}, 1,
                     "乱数の種 '-1' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
+        RefusalCase{"seed_full_width_negative", {"--seed", "－１", "OUT"}, 1,
+                    "乱数の種 '－１' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
         RefusalCase{"seed_letters", {"--seed", "x", "OUT"}, 1,
                     "乱数の種 'x' は 0 から 18446744073709551615 までの整数で指定してください.\n"},
         RefusalCase{"seed_too_large", {"--seed", "18446744073709551616", "OUT"}, 1,
@@ -840,18 +856,78 @@ INSTANTIATE_TEST_SUITE_P(
                          {}}),
     [](const ::testing::TestParamInfo<SurroundingsCase> &info) { return std::string(info.param.name); });
 
+// Columns a terminal gives the line: two for a Japanese character.
+int terminalColumns(const QString &line)
+{
+    int columns = 0;
+    for (const uint c : line.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+                          || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
+                          || (c >= 0xFFE0 && c <= 0xFFE6);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+// What the help says, with the line breaks and the indents of its wrapping taken out.
+QString unwrapped(const QString &help)
+{
+    return QString(help).remove(QRegularExpression(QStringLiteral(" *(\\\\)?\n *")));
+}
+
+// The help keeps to the width it is read at: whole words, Japanese broken only between two
+// characters and never before "。", at most 80 columns off a terminal, the terminal's own
+// width on one.
+void expectWrappedHelp(const QString &help, int width)
+{
+    const QStringList lines = help.split(u'\n');
+    ASSERT_GT(lines.size(), 40);
+    for (const QString &line : lines) {
+        EXPECT_LE(terminalColumns(line), width) << line.toStdString();
+        EXPECT_FALSE(line.trimmed().startsWith(u'。') || line.trimmed().startsWith(u'、')) << line.toStdString();
+    }
+    for (const char *word : {"triangle", "pentagon", "hexagon", "multiply", "consecutive", "arbitrary", "zero-sum",
+                             "in-order", "shuffled", "--first-number", "--answers-last"})
+        EXPECT_TRUE(help.contains(QRegularExpression(QStringLiteral("(^|[^-a-z])%1([^-a-z]|$)").arg(word))))
+            << word << " is cut";
+    for (const char *expected : {"--polygon", "--operation", "--numbers", "--run", "--hint", "--date-line", "--min",
+                                 "--max", "--number", "--line1", "--line2", "--count", "--answers-last", "--seed",
+                                 "--version", "「-」なら標準出力", "例:", "zanomi-pdf問題.pdf", "掛け算。",
+                                 "zanomi-pdf--count5-|lp-d教室", "終了コード"}) {
+        EXPECT_TRUE(unwrapped(help).remove(u' ').contains(QString::fromUtf8(expected).remove(u' '))) << expected;
+    }
+}
+
 TEST_F(PdfCommandTest, HelpShowsTheOptionsWithExamples)
 {
     const CommandRun run = runPdf({QStringLiteral("--help")});
     ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(run.err, QString());
-    for (const char *expected : {"--polygon", "--operation", "--numbers", "--run", "--hint", "--date-line", "--min",
-                                 "--max", "--number", "--line1", "--line2", "--count", "--answers-last", "--seed",
-                                 "--version", "「-」なら標準出力", "例:", "zanomi-pdf 問題.pdf",
-                                 "zanomi-pdf --count 5 - | lp -d 教室", "終了コード"}) {
-        EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected;
-    }
+    expectWrappedHelp(run.out, 80);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\n  --polygon <kind>   "))) << "options in a column of their own";
     EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+TEST_F(PdfCommandTest, HelpKeepsToTheTerminalsWidth)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "script (util-linux) is needed for a terminal";
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    for (const int width : {100, 60, 36}) {
+        SCOPED_TRACE(std::to_string(width) + " columns");
+        const CommandRun run = runProgram(
+            QStringLiteral("script"),
+            {"-q", "-e", "-c", QStringLiteral("stty cols %1 && ").arg(width) + quoted(kCommand) + QStringLiteral(" --help"),
+             "/dev/null"});
+        ASSERT_EQ(run.exitCode, 0) << run;
+        const QString help = QString(run.out).remove(u'\r');
+        expectWrappedHelp(help, width);
+        // The width is used, not only kept to.
+        int widest = 0;
+        for (const QString &line : help.split(u'\n'))
+            widest = std::max(widest, terminalColumns(line));
+        EXPECT_GE(widest, width - 4);
+    }
 }
 
 TEST_F(PdfCommandTest, VersionNamesTheReleaseAndTheLicence)

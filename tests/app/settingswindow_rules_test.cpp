@@ -260,6 +260,13 @@ TEST_F(SettingsWindowRulesTest, RangeRepairAndQuestionTextFollowTheTeachersChoic
         // Pasted, a tab stands before the number like a blank, and goes into line 2 as one.
         {"a tab before the maximum is a blank in line 2", " +5", "\t20", {tabOutOf(&TForm1::edtMax)}, " +5",
          "\t20", kAddTriangleConsecutive, line2(kConsecutivePrefix, " +5～ 20"), 3},
+        {"full-width digits typed with the input method stay as typed", "２０", "－５",
+         {tabOutOf(&TForm1::edtMin)}, "－５", "２０", kAddTriangleConsecutive,
+         line2(kConsecutivePrefix, "－５～２０"), 3},
+        {"a full-width range too narrow is raised in plain digits", "５", "８",
+         {click(&TForm1::rgPolygonKind, 3)}, "５", "15",
+         "　連続した６つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の",
+         line2(kConsecutivePrefix, "５～15"), 6},
         {"back from hexagon to triangle never lowers the maximum", "5", "8",
          {click(&TForm1::rgPolygonKind, 3), click(&TForm1::rgPolygonKind, 0)}, "5", "15",
          kAddTriangleConsecutive, line2(kConsecutivePrefix, "5～15"), 3},

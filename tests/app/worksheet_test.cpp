@@ -87,12 +87,41 @@ QStringList wordsOf(const std::vector<RecordedPage> &pages)
 }
 
 // Middle of a text's first-to-last character cells, in page units.
-QPointF cellCentre(const TextCommand &text)
+QRect cellOf(const TextCommand &text)
 {
     PageCanvas canvas;
     canvas.font = text.font;
     const TextMeasure measure = canvas.measure(text.text);
-    return QPointF(text.topLeft.x() + measure.width / 2.0, text.topLeft.y() + measure.cellHeight / 2.0);
+    return QRect(text.topLeft, QSize(measure.width, measure.cellHeight));
+}
+
+// A text as the reader takes it in: one text command, or the lines of a long number broken
+// over several, drawn one after another, each a cell under the one before.
+struct ReadText
+{
+    TextCommand first;
+    QString text;
+    QRect cell;
+};
+
+std::vector<ReadText> readTexts(const std::vector<TextCommand> &commands)
+{
+    std::vector<ReadText> texts;
+    for (const TextCommand &command : commands) {
+        const QRect cell = cellOf(command);
+        if (!texts.empty()) {
+            ReadText &last = texts.back();
+            const bool under = command.font == last.first.font && cell.top() == last.cell.bottom() + 1
+                && cell.left() <= last.cell.right() && last.cell.left() <= cell.right();
+            if (under) {
+                last.text += command.text;
+                last.cell |= cell;
+                continue;
+            }
+        }
+        texts.push_back({command, command.text, cell});
+    }
+    return texts;
 }
 
 double distance(QPointF a, QPointF b)
@@ -138,7 +167,7 @@ PageReading readPage(const RecordedPage &page, int headerCount, int polygonKind)
         return std::pair{best, distance(point, centre + offsets[best])};
     };
 
-    int textIndex = 0;
+    std::vector<TextCommand> figureTexts;
     for (const DrawCommand &command : page.commands()) {
         if (const auto *circle = std::get_if<EllipseCommand>(&command)) {
             reading.figures[slotOf(QRectF(circle->bounds).center())].circles.push_back(circle->bounds);
@@ -147,29 +176,29 @@ PageReading readPage(const RecordedPage &page, int headerCount, int polygonKind)
         const auto *text = std::get_if<TextCommand>(&command);
         if (!text)
             continue;
-        if (textIndex++ < headerCount) {
+        if (int(reading.header.size()) < headerCount)
             reading.header.push_back(*text);
-            continue;
-        }
-        const QPointF centre = cellCentre(*text);
+        else
+            figureTexts.push_back(*text);
+    }
+    for (const ReadText &read : readTexts(figureTexts)) {
+        const TextCommand *text = &read.first;
+        const QPointF centre = QRectF(read.cell).center();
         const int slot = slotOf(centre);
         FigureReading &figure = reading.figures[slot];
         // Numbers too wide for their circle or room are drawn smaller than 80 and 60.
         const auto [vertex, offVertex] = nearestOf(centre, kSlots[slot], shape.vertices);
-        if (text->text == otherAnswerMarkText() && text->font.height == kOtherAnswerMarkHeight) {
+        if (read.text == otherAnswerMarkText() && text->font.height == kOtherAnswerMarkHeight) {
             ++figure.otherAnswerMarks;
         } else if (text->font.height <= 80 && offVertex <= 2) {
             if (!figure.vertexNumbers.count(vertex))
-                figure.vertexNumbers[vertex] = text->text;
+                figure.vertexNumbers[vertex] = read.text;
             else
-                figure.strays << text->text;
+                figure.strays << read.text;
         } else if (text->font.height <= 60) {
             // A value stands against its label point, however long it is: the label is the
             // one nearest to the text's cell.
-            PageCanvas canvas;
-            canvas.font = text->font;
-            const TextMeasure measure = canvas.measure(text->text);
-            const QRect cell(text->topLeft, QSize(measure.width, measure.cellHeight));
+            const QRect cell = read.cell;
             int label = 0;
             double off = 1e9;
             for (int i = 0; i < int(shape.labels.size()); ++i) {
@@ -182,11 +211,11 @@ PageReading readPage(const RecordedPage &page, int headerCount, int polygonKind)
                 }
             }
             if (off <= 20 && !figure.edgeValues.count(label))
-                figure.edgeValues[label] = text->text;
+                figure.edgeValues[label] = read.text;
             else
-                figure.strays << text->text;
+                figure.strays << read.text;
         } else {
-            figure.strays << text->text;
+            figure.strays << read.text;
         }
     }
     return reading;
@@ -441,6 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"pentagon_shuffled_run_hand_made_lines", 2, 0, 0, 0, "-4", "30", 0, 1, " 12", "12",
                   kLongLine, QStringLiteral("ABC (半角も全角も) 1～30")},
         BuildCase{"hexagon_total_zero_hint_negative_number", 3, 0, 2, 0, "1", "40", 1, 0, "-3", "-3", {}, {}},
+        // Typed with the input method on: full-width digits and minus.
+        BuildCase{"full_width_numbers", 0, 0, 1, 0, "－１０", "１０", 0, 0, "－１２", "-12", {}, {}},
         // Every run laid round a square in order has a second answer: six marks.
         BuildCase{"square_sums_run_in_order", 1, 0, 0, 1, "1", "12", 0, 0, "5", "5", {}, {}},
         // Ten-digit products: numbers drawn smaller to fit their circles and rooms.

@@ -28,7 +28,8 @@ bool plainlyKeepsRules(const AnswerRules &rules, const Values &x)
     const int n = rules.vertexCount;
     for (const std::int64_t v : x) {
         const bool inRange = v >= rules.minValue && v <= rules.maxValue;
-        if (rules.kind == NumberKind::TotalZero ? !(v < 0 || inRange) : !inRange)
+        // "正の数は…のどれか": the range binds the positive numbers only.
+        if (rules.kind == NumberKind::TotalZero ? !(v <= 0 || inRange) : !inRange)
             return false;
     }
     Values sorted = x;
@@ -203,6 +204,11 @@ TEST(AnswerCounter, KnownPuzzles)
         const Values x{-2000000000, 2000000000, -1, 5};
         EXPECT_EQ(countFor(rulesOf(0, 4, NumberKind::Arbitrary, lo32, hi32), x), 2294967294);
     }
+    // Total-zero numbers: 0 is no positive number, so the range leaves it to the pupil.
+    // The other answers use it: 6, 0, 11, -29, 4, 8 and 2, 4, 7, -25, 0, 12 for the first,
+    // -21, 12, 4, 0, 11, -6 for the second.
+    EXPECT_EQ(countFor(rulesOf(0, 6, NumberKind::TotalZero, 1, 12), {5, 1, 10, -28, 3, 9}), 3);
+    EXPECT_EQ(countFor(rulesOf(0, 6, NumberKind::TotalZero, 1, 12), {-20, 11, 5, -1, 12, -7}), 2);
     // Products with a negative range: changing every sign gives the same edges.
     EXPECT_EQ(countFor(rulesOf(1, 3, NumberKind::Arbitrary, -12, 12), {-3, 4, 7}), 2);
     // A hint of 0 cannot tell the two apart; any other hint can.

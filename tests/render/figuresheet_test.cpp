@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One sheet with every polygon kind, in question form with the hint and in answer form, with
-// negative and several-digit numbers, and a second sheet of the worst numbers a worksheet can
+// negative and several-digit numbers, a second sheet of the worst numbers a worksheet can
 // hold (ten-digit vertex numbers, products of the largest 32-bit numbers, the mark of a
 // puzzle with another answer) in the worksheet's own slots, on a printer with 6.35 mm
-// margins. The test checks from the recorded ink that every edge value stands outside its
-// figure beside its edge, clear of lines and circles, that every vertex number sits in its
-// circle, and that no two texts meet; then it writes both sheets side by side as a picture
-// for a person to look at: $ZANOMI_FIGURES_PNG, or figures.png in this test's build folder.
+// margins, and a third of six hexagons whose every edge value is such a product, side by
+// side, on a printer without margins. The test checks from the recorded ink that every edge
+// value stands outside its figure beside its edge, clear of lines and circles, that every
+// vertex number sits in its circle, that no two texts meet, that the texts of two figures
+// stand 3 mm apart and 3 mm inside the paper's edge, and that every number is printed at a
+// height a pupil reads; then it writes the sheets side by side as a picture for a person to
+// look at: $ZANOMI_FIGURES_PNG, or figures.png in this test's build folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -41,7 +45,8 @@ constexpr auto kWorksheetSlots = kFigureSlots;
 
 constexpr int kSheetHeight = 2970;
 constexpr QSize kSheetPicture(1240, 1754); // A4 at 150 dots per inch
-constexpr QSize kPicture(2 * kSheetPicture.width(), kSheetPicture.height());
+constexpr int kSheets = 3;
+constexpr QSize kPicture(kSheets * kSheetPicture.width(), kSheetPicture.height());
 // The printable area of a printer with 6.35 mm (a quarter inch) margins.
 constexpr QRect kQuarterInchArea(63, 63, kSheetWidth - 126, kSheetHeight - 126);
 constexpr int kPenWidth = 2;
@@ -79,6 +84,39 @@ const std::vector<SheetFigure> kWorstFigures{
     {1, 1, {kLow, kHigh, kLow + 1, kHigh - 1}, true},
 };
 
+// One number as the figure printed it: one line, or the longest broken over several.
+struct DrawnNumber
+{
+    QString text;
+    std::vector<TextCommand> lines;
+
+    QPainterPath ink() const
+    {
+        QPainterPath all;
+        for (const TextCommand &line : lines)
+            all.addPath(inkOf(line));
+        return all;
+    }
+};
+
+// Six hexagons of the largest products side by side, as a run of 1 to 2147483647 can give
+// them, on a printer without margins: the values of neighbouring figures face each other
+// across the gap between the columns and the rows.
+const std::vector<SheetFigure> kMarginlessFigures{
+    {3, 1, {kLow, kHigh, kLow + 1, kHigh - 1, kLow + 2, kHigh - 2}, true},
+    {3, 1, {kHigh, kLow, kHigh - 1, kLow + 1, kHigh - 2, kLow + 2}},
+    {3, 1, {kLow + 3, kHigh - 3, kLow + 4, kHigh - 4, kLow + 5, kHigh - 5}},
+    {3, 1, {kHigh - 3, kLow + 3, kHigh - 4, kLow + 4, kHigh - 5, kLow + 5}, true},
+    {3, 1, {kLow + 6, kHigh - 6, kLow + 7, kHigh - 7, kLow + 8, kHigh - 8}},
+    {3, 1, {kHigh - 6, kLow + 6, kHigh - 7, kLow + 7, kHigh - 8, kLow + 8}, true},
+};
+
+// Texts of two figures stand this far apart at least, and this far inside the paper's edge.
+constexpr double kApart = 30;
+// The least height (character cell) and width (percent of natural) of a printed number.
+constexpr int kReadableHeight = 40;
+constexpr int kNarrowest = 60;
+
 // The commands one figure added to the page, split by kind.
 struct DrawnFigure
 {
@@ -88,8 +126,8 @@ struct DrawnFigure
     FigureGeometry geometry;
     std::vector<LineCommand> lines;
     std::vector<EllipseCommand> circles;
-    std::vector<TextCommand> edgeValues;
-    std::vector<TextCommand> vertexNumbers;
+    std::vector<DrawnNumber> edgeValues;
+    std::vector<DrawnNumber> vertexNumbers;
     std::vector<TextCommand> marks;
 };
 
@@ -134,21 +172,29 @@ protected:
 
         document.setPrintableArea(kQuarterInchArea);
         document.NewPage();
-        for (std::size_t slot = 0; slot < kWorstFigures.size(); ++slot) {
+        drawInWorksheetSlots(surface, kWorstFigures, random);
+        document.setPrintableArea(QRect(0, 0, kSheetWidth, kSheetHeight));
+        document.NewPage();
+        drawInWorksheetSlots(surface, kMarginlessFigures, random);
+        document.EndDoc();
+    }
+
+    // Figures in answer form in the worksheet's slots 0 to 5, on the sheet being drawn.
+    void drawInWorksheetSlots(PageSurface &surface, const std::vector<SheetFigure> &sheet, RandomSource &random)
+    {
+        for (std::size_t slot = 0; slot < sheet.size(); ++slot) {
             FigureRequest request;
-            request.polygonKind = PolygonKind(kWorstFigures[slot].kind);
+            request.polygonKind = PolygonKind(sheet[slot].kind);
             request.centre = kWorksheetSlots[slot];
             request.radius = 300;
             request.vertexFontHeight = kFontHeight;
             request.penWidth = kPenWidth;
             request.form = FigureForm::Answer;
-            request.operation = Operation(kWorstFigures[slot].operation);
+            request.operation = Operation(sheet[slot].operation);
             const std::size_t first = page().commands().size();
-            drawPolygonFigure(surface, request, makePuzzle(kWorstFigures[slot]),
-                              vertexCountOf(request.polygonKind), random);
-            figures.push_back(split(kWorstFigures[slot], 1, request, first));
+            drawPolygonFigure(surface, request, makePuzzle(sheet[slot]), vertexCountOf(request.polygonKind), random);
+            figures.push_back(split(sheet[slot], 1, request, first));
         }
-        document.EndDoc();
     }
 
     // The sheet being drawn, and at the end the last one.
@@ -163,18 +209,36 @@ protected:
         drawn.form = form;
         drawn.geometry = figureGeometry(request.polygonKind, request.centre, request.radius);
         const std::size_t n = drawn.geometry.vertices.size();
+        // The numbers in the order they are drawn: the edge values, then the vertex numbers.
+        QStringList expected;
+        for (std::size_t j = 0; j < n; ++j)
+            expected << edgeValueText(request.operation, figure.values[(j + n - 1) % n], figure.values[j]);
         const auto &commands = page().commands();
+        DrawnNumber number;
         for (std::size_t i = first; i < commands.size(); ++i) {
-            if (const auto *line = std::get_if<LineCommand>(&commands[i]))
+            if (const auto *line = std::get_if<LineCommand>(&commands[i])) {
                 drawn.lines.push_back(*line);
-            else if (const auto *circle = std::get_if<EllipseCommand>(&commands[i]))
+            } else if (const auto *circle = std::get_if<EllipseCommand>(&commands[i])) {
                 drawn.circles.push_back(*circle);
-            else if (const auto *text = std::get_if<TextCommand>(&commands[i]))
-                (text->text == otherAnswerMarkText() ? drawn.marks
-                 : drawn.edgeValues.size() < n       ? drawn.edgeValues
-                                                     : drawn.vertexNumbers)
-                    .push_back(*text);
+            } else if (const auto *text = std::get_if<TextCommand>(&commands[i])) {
+                if (text->text == otherAnswerMarkText()) {
+                    drawn.marks.push_back(*text);
+                    continue;
+                }
+                // A number's lines come one after another; it is whole when they read as a
+                // number of the puzzle.
+                number.text += text->text;
+                number.lines.push_back(*text);
+                const bool edge = drawn.edgeValues.size() < n;
+                const bool whole = edge ? number.text == expected[qsizetype(drawn.edgeValues.size())]
+                                        : std::any_of(figure.values.begin(), figure.values.end(), [&](std::int32_t v) {
+                                              return QString::number(v) == number.text;
+                                          });
+                if (whole)
+                    (edge ? drawn.edgeValues : drawn.vertexNumbers).push_back(std::exchange(number, DrawnNumber{}));
+            }
         }
+        EXPECT_TRUE(number.lines.empty()) << "lines that make no number: " << number.text.toStdString();
         return drawn;
     }
 
@@ -220,7 +284,7 @@ double distanceToRect(QPointF point, const QRectF &rect)
 TEST_F(FigureSheet, EdgeValuesStandOutsideBesideTheirEdgesTouchingNothing)
 {
     // Every figure's outline with its inside, and every circle, of the whole sheet.
-    std::array<std::vector<QPainterPath>, 2> obstacles;
+    std::array<std::vector<QPainterPath>, kSheets> obstacles;
     for (const DrawnFigure &drawn : figures) {
         obstacles[size_t(drawn.sheet)].push_back(polygonInk(drawn));
         for (const EllipseCommand &circle : drawn.circles)
@@ -231,7 +295,7 @@ TEST_F(FigureSheet, EdgeValuesStandOutsideBesideTheirEdgesTouchingNothing)
         ASSERT_EQ(drawn.edgeValues.size(), drawn.geometry.labels.size());
         for (std::size_t j = 0; j < drawn.edgeValues.size(); ++j) {
             SCOPED_TRACE(describe(drawn, "edge value", j) + " \"" + drawn.edgeValues[j].text.toStdString() + "\"");
-            const QPainterPath ink = inkOf(drawn.edgeValues[j]);
+            const QPainterPath ink = drawn.edgeValues[j].ink();
             ASSERT_FALSE(ink.isEmpty());
             for (std::size_t i = 0; i < onSheet.size(); ++i)
                 EXPECT_FALSE(ink.intersects(onSheet[i])) << "touches a line or circle, or stands inside";
@@ -247,7 +311,7 @@ TEST_F(FigureSheet, VertexNumbersAreCentredInTheirCircles)
         const std::size_t expected = drawn.form == 0 ? 1 : drawn.geometry.vertices.size();
         ASSERT_EQ(drawn.vertexNumbers.size(), expected) << describe(drawn, "vertex numbers", 0);
         for (std::size_t k = 0; k < drawn.vertexNumbers.size(); ++k) {
-            const TextCommand &number = drawn.vertexNumbers[k];
+            const DrawnNumber &number = drawn.vertexNumbers[k];
             // The hint may stand on any vertex: find it by its text.
             const auto &values = drawn.figure->values;
             std::size_t vertex = k;
@@ -258,7 +322,7 @@ TEST_F(FigureSheet, VertexNumbersAreCentredInTheirCircles)
                 }
             }
             SCOPED_TRACE(describe(drawn, "vertex", vertex) + " \"" + number.text.toStdString() + "\"");
-            const QRectF ink = inkOf(number).boundingRect();
+            const QRectF ink = number.ink().boundingRect();
             const QPointF centre = drawn.geometry.vertices[vertex];
             EXPECT_LE(QLineF(ink.center(), centre).length(), kCentred);
             const qreal inside = kFontHeight - kPenWidth / 2.0;
@@ -270,23 +334,95 @@ TEST_F(FigureSheet, VertexNumbersAreCentredInTheirCircles)
 
 TEST_F(FigureSheet, NoTwoTextsOverlapAndAllStayOnTheSheet)
 {
-    for (const int sheet : {0, 1}) {
+    for (int sheet = 0; sheet < kSheets; ++sheet) {
         std::vector<std::pair<QRectF, QString>> inks;
         for (const DrawnFigure &drawn : figures) {
             if (drawn.sheet != sheet)
                 continue;
-            for (const auto *texts : {&drawn.edgeValues, &drawn.vertexNumbers, &drawn.marks}) {
-                for (const TextCommand &text : *texts)
-                    inks.push_back({inkOf(text).boundingRect(), text.text});
+            for (const auto *numbers : {&drawn.edgeValues, &drawn.vertexNumbers}) {
+                for (const DrawnNumber &number : *numbers) {
+                    for (const TextCommand &line : number.lines)
+                        inks.push_back({inkOf(line).boundingRect(), number.text});
+                }
             }
+            for (const TextCommand &mark : drawn.marks)
+                inks.push_back({inkOf(mark).boundingRect(), mark.text});
         }
-        const QRectF area = sheet == 0 ? QRectF(0, 0, kSheetWidth, kSheetHeight) : QRectF(kQuarterInchArea);
+        const QRectF area = sheet == 1 ? QRectF(kQuarterInchArea) : QRectF(0, 0, kSheetWidth, kSheetHeight);
         for (std::size_t i = 0; i < inks.size(); ++i) {
             EXPECT_TRUE(area.contains(inks[i].first)) << "sheet " << sheet + 1 << ": " << inks[i].second.toStdString();
             for (std::size_t j = i + 1; j < inks.size(); ++j)
                 EXPECT_FALSE(inks[i].first.intersects(inks[j].first))
                     << "sheet " << sheet + 1 << ": " << inks[i].second.toStdString() << " and "
                     << inks[j].second.toStdString();
+        }
+    }
+}
+
+// Two figures' numbers never read as one, and no printer's edge cuts or crowds them.
+TEST_F(FigureSheet, FiguresStandApartAndClearOfThePapersEdge)
+{
+    struct Ink
+    {
+        const DrawnFigure *figure;
+        QRectF box;
+        QString text;
+    };
+    for (int sheet = 0; sheet < kSheets; ++sheet) {
+        std::vector<Ink> inks;
+        for (const DrawnFigure &drawn : figures) {
+            if (drawn.sheet != sheet)
+                continue;
+            for (const auto *numbers : {&drawn.edgeValues, &drawn.vertexNumbers}) {
+                for (const DrawnNumber &number : *numbers)
+                    inks.push_back({&drawn, number.ink().boundingRect(), number.text});
+            }
+            for (const TextCommand &mark : drawn.marks)
+                inks.push_back({&drawn, inkOf(mark).boundingRect(), mark.text});
+        }
+        const QRectF inside = QRectF(0, 0, kSheetWidth, kSheetHeight).adjusted(kApart, kApart, -kApart, -kApart);
+        for (std::size_t i = 0; i < inks.size(); ++i) {
+            EXPECT_TRUE(inside.contains(inks[i].box)) << "sheet " << sheet + 1 << ": " << inks[i].text.toStdString()
+                                                      << " within 3 mm of the paper's edge";
+            for (std::size_t j = i + 1; j < inks.size(); ++j) {
+                if (inks[i].figure == inks[j].figure)
+                    continue;
+                const QRectF a = inks[i].box;
+                const QRectF b = inks[j].box;
+                const double dx = std::max({a.left() - b.right(), b.left() - a.right(), 0.0});
+                const double dy = std::max({a.top() - b.bottom(), b.top() - a.bottom(), 0.0});
+                EXPECT_GE(std::hypot(dx, dy), kApart) << "sheet " << sheet + 1 << ": " << inks[i].text.toStdString()
+                                                      << " and " << inks[j].text.toStdString();
+            }
+        }
+    }
+}
+
+int cellHeightOf(const CanvasFont &font)
+{
+    PageCanvas canvas;
+    canvas.font = font;
+    return canvas.measure(QStringLiteral("Hg")).cellHeight;
+}
+
+// Even the longest numbers print at a height a pupil reads, at worst narrower or on two lines.
+TEST_F(FigureSheet, EveryNumberIsPrintedReadably)
+{
+    for (const DrawnFigure &drawn : figures) {
+        for (const auto *numbers : {&drawn.edgeValues, &drawn.vertexNumbers}) {
+            for (const DrawnNumber &number : *numbers) {
+                SCOPED_TRACE(describe(drawn, "number", 0) + " \"" + number.text.toStdString() + "\"");
+                EXPECT_LE(number.lines.size(), 2u);
+                for (const TextCommand &line : number.lines) {
+                    EXPECT_GE(line.font.height, kReadableHeight);
+                    EXPECT_GE(line.font.stretch, kNarrowest);
+                    EXPECT_EQ(line.font.height, number.lines.front().font.height) << "one size for one number";
+                }
+                // Lines of one number stand one under the other, a cell apart.
+                for (std::size_t i = 1; i < number.lines.size(); ++i)
+                    EXPECT_EQ(number.lines[i].topLeft.y() - number.lines[i - 1].topLeft.y(),
+                              cellHeightOf(number.lines[i].font));
+            }
         }
     }
 }
@@ -330,8 +466,8 @@ TEST_F(FigureSheet, WritesThePicture)
     // Every figure left ink in its own quarter of the row.
     for (const DrawnFigure &drawn : figures) {
         const QPoint centre = drawn.geometry.vertices[0] + QPoint(0, 300) + QPoint(drawn.sheet * kSheetWidth, 0);
-        const QRect around(QPoint(centre.x() - 300, centre.y() - 300) * kPicture.width() / kSheetWidth,
-                           QSize(600, 600) * kPicture.width() / kSheetWidth);
+        const QRect around(QPoint(centre.x() - 300, centre.y() - 300) * kSheetPicture.width() / kSheetWidth,
+                           QSize(600, 600) * kSheetPicture.width() / kSheetWidth);
         EXPECT_FALSE(testing::inkBounds(picture.copy(around)).isNull()) << describe(drawn, "figure", 0);
     }
 }

@@ -41,7 +41,7 @@ inline std::vector<std::size_t> commandKinds(const RecordedPage &page)
 }
 
 // The glyph outlines of a text command in page units: the first cell's top-left at the
-// command's point, the baseline one ascent below it.
+// command's point, the baseline one ascent below it, condensed as the font says.
 inline QPainterPath inkOf(const TextCommand &text)
 {
     const ResolvedFont resolved = resolveFont(text.font);
@@ -49,7 +49,8 @@ inline QPainterPath inkOf(const TextCommand &text)
     glyphs.addText(QPointF(0, QFontMetricsF(resolved.font).ascent()), resolved.font, text.text);
     QTransform toPage;
     toPage.translate(text.topLeft.x(), text.topLeft.y());
-    toPage.scale(resolved.scale, resolved.scale);
+    const qreal across = text.font.stretch > 0 ? text.font.stretch / 100.0 : 1.0;
+    toPage.scale(resolved.scale * across, resolved.scale);
     return toPage.map(glyphs);
 }
 

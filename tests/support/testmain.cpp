@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fontsetup.h"
+#include "widgets/enterkey.h"
 #include "widgets/errorreport.h"
 
 // The leaks of system libraries the tests cannot avoid, as in lsan-suppressions.txt (which the
@@ -28,5 +29,7 @@ int main(int argc, char **argv)
     zanomi::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
     zanomi::installFontSubstitutions();
+    // The keyboard as the program has it.
+    zanomi::pressFocusedButtonsWithEnter(app);
     return RUN_ALL_TESTS();
 }

@@ -432,17 +432,20 @@ int run(QCoreApplication &app)
     return kExitRefused;
 }
 
-// Every page's content is compressed through a fresh zlib stream of a few hundred KiB, and
-// the recording and drawing of a page allocate and free as much again. glibc would hand that
-// memory back to the system after each page and take it again for the next, a page fault at
-// a time, which cost a long batch about a tenth of its time. Kept instead, the memory of one
-// page serves every page, and the peak does not grow with the count.
+// Every page's content is compressed through a fresh zlib stream, and Qt's PDF writer reads
+// the page into a 16 MiB buffer and compresses it into another of that size; the recording
+// and drawing of a page allocate and free as much again as the stream. glibc would map each of
+// those buffers afresh for every page and hand it back after it (a page fault at a time for
+// what is touched, a system call and a flush of the page tables for the rest), which cost a
+// long batch about a third of its time. Kept instead in the heap, under the largest threshold
+// glibc takes, the memory of one page serves every page; only what a page touches is ever
+// resident, so the peak does not grow with the count.
 void keepPageMemory()
 {
 #ifdef __GLIBC__
-    constexpr int kKeptBytes = 16 * 1024 * 1024;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+    constexpr int kLargestKeptBlock = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestKeptBlock);
 #endif
 }
 

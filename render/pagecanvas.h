@@ -23,6 +23,8 @@
 #include <QRect>
 #include <QString>
 
+#include "render/textplacement.h"
+
 class QPainter;
 
 namespace zanomi {
@@ -31,6 +33,8 @@ struct CanvasPen
 {
     int width = 1;
     QColor color = Qt::black;
+
+    bool operator==(const CanvasPen &) const = default;
 };
 
 struct CanvasBrush
@@ -144,6 +148,9 @@ public:
     void textOut(int x, int y, const QString &text);
 
     TextMeasure measure(const QString &text) const;
+    // What places the text by an anchor: its width, the cell height of "Hg" and the overhangs
+    // of its first and last whole characters.
+    TextExtent extent(const QString &text) const;
     // The box the text's ink covers, from the top-left corner of its first character cell.
     QRect inkBounds(const QString &text) const;
     // Bearings of one whole character (a surrogate pair counts as one).

@@ -69,15 +69,34 @@ void keepBounded(Hash &hash)
         hash.clear();
 }
 
-// A line of text such as a page holds: no line breaks, tabs or other control characters,
-// whose drawing Qt decides only as it draws.
+// A line of text such as a page holds: left to right, without line breaks, tabs, other
+// control characters or invisible formatting characters (a soft hyphen, a zero-width space,
+// the marks that steer the direction of a text). Qt decides the drawing of anything else only as it draws (the
+// direction of a line that starts right to left, for one), so such a text is left to it.
 bool isPlainLine(const QString &text)
 {
-    for (const QChar c : text) {
-        switch (c.category()) {
+    for (const char32_t code : QStringView(text).toUcs4()) {
+        switch (QChar::category(code)) {
         case QChar::Other_Control:
+        case QChar::Other_Format:
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+        switch (QChar::direction(code)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
             return false;
         default:
             break;

@@ -69,6 +69,9 @@ public:
             const QRectF cell(0, 0, measured.metrics(text.text).advance, measured.cellHeight());
             m_painter.fillRect(cell, text.brush.color);
         }
+        // Glyphs are filled with the pen; the brush is of no use to them, and a PDF would
+        // otherwise repeat it for every text.
+        useBrush(CanvasBrush{});
         useTextPen(text.font.color);
         const ShapedText &shaped = measured.shaped(text.text);
         if (shaped.drawsAsGlyphs) {

@@ -252,18 +252,11 @@ ShapedText MeasuredFont::shape(const QString &text) const
     layout.endLayout();
     if (layout.lineCount() != 1 || line.textLength() != text.size())
         return result;
-    // Qt lays out a line item by item (Kanji, kana and Latin letters are items of their own);
-    // the items of one face are drawn as one run, which a PDF holds as one piece of text.
-    for (const QGlyphRun &run : line.glyphRuns()) {
-        if (!result.runs.isEmpty() && result.runs.last().rawFont() == run.rawFont()
-            && result.runs.last().flags() == run.flags()) {
-            QGlyphRun &joined = result.runs.last();
-            joined.setGlyphIndexes(joined.glyphIndexes() + run.glyphIndexes());
-            joined.setPositions(joined.positions() + run.positions());
-        } else {
-            result.runs.append(run);
-        }
-    }
+    // One run for each item Qt laid out (Kanji, kana and Latin letters are items of their
+    // own), as Qt's own drawing draws them. Joined into one run they would hold the same
+    // glyphs in the same places, yet a PDF reader (poppler) then computes some boxes a
+    // millionth of a point otherwise, and the text layer would no longer be the same.
+    result.runs = line.glyphRuns();
     // The runs stand on the line's baseline; the text stands on the font's, one ascent below
     // the top of its cell.
     result.origin = QPointF(-line.x(), m_ascent - line.y() - line.ascent());

@@ -9,7 +9,8 @@
 // PDF. And a page replayed whole must draw what its commands draw one at a time.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <vector>
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -55,8 +56,9 @@ void drawWithQtText(QPainter &painter, const TextCommand &text)
     painter.restore();
 }
 
-// Texts of every kind a page can hold, one below the other, in the fonts given.
-RecordedPage pageOfTexts()
+// Texts of every kind a page can hold, in the page's fonts and in fonts that test the edges
+// (condensed, italic overhangs, underlined in colour).
+std::vector<RecordedPage> pagesOfTexts()
 {
     const QString kinds[] = {
         QStringLiteral("問題No.-2147483648"),
@@ -85,19 +87,23 @@ RecordedPage pageOfTexts()
     const CanvasFont fonts[] = {fontOf(kPageFace, 30), fontOf(kPageFace, 80), fontOf(kPageFace, -80),
                                 condensed, italic, underlined};
 
-    RecordedPage page;
-    int y = 20;
-    for (const CanvasFont &font : fonts) {
+    // Three fonts to a page, every kind of text in every font, one below the other; then a page
+    // of more distinct numbers than a font keeps, so the first ones are laid out again on the
+    // way.
+    std::vector<RecordedPage> pages(3);
+    int y = 0;
+    for (std::size_t f = 0; f < std::size(fonts); ++f) {
+        if (f % 3 == 0)
+            y = 20;
         for (const QString &text : kinds) {
-            page.append(TextCommand{QPoint(30 + y % 7, y), text, font, CanvasBrush{}});
-            y += std::abs(font.height) + 4;
+            pages[f / 3].append(TextCommand{QPoint(30 + y % 7, y), text, fonts[f], CanvasBrush{}});
+            y += std::abs(fonts[f].height) + 4;
         }
     }
-    // More distinct texts than a font keeps: the first ones are laid out again on the way.
-    for (int value = -400; value < 400; ++value)
-        page.append(TextCommand{QPoint(1100 + value % 5 * 190, 1000 + (value + 400) * 2), QString::number(value),
-                                fontOf(kPageFace, 60), CanvasBrush{}});
-    return page;
+    for (int value = -150; value < 150; ++value)
+        pages[2].append(TextCommand{QPoint(100 + (value + 150) % 4 * 300, 20 + (value + 150) / 4 * 30),
+                                    QString::number(value * 7), fontOf(kPageFace, 30), CanvasBrush{}});
+    return pages;
 }
 
 // The same page with Qt's own text drawing.
@@ -123,7 +129,6 @@ class TextReplay : public ::testing::TestWithParam<Transform> {};
 TEST_P(TextReplay, DrawsThePixelsOfQtsOwnTextDrawing)
 {
     const Transform &row = GetParam();
-    const RecordedPage page = pageOfTexts();
     const auto render = [&](const auto &draw) {
         QImage image(row.pixels, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -133,7 +138,7 @@ TEST_P(TextReplay, DrawsThePixelsOfQtsOwnTextDrawing)
         return image;
     };
     // The texts that come out otherwise, each drawn alone, to name them.
-    const auto differing = [&] {
+    const auto differing = [&](const RecordedPage &page) {
         std::string names;
         for (const TextCommand &text : commandsOf<TextCommand>(page)) {
             RecordedPage single;
@@ -145,34 +150,37 @@ TEST_P(TextReplay, DrawsThePixelsOfQtsOwnTextDrawing)
         }
         return names;
     };
+    const std::vector<RecordedPage> pages = pagesOfTexts();
     // Twice: the second replay draws every text from what the first laid out.
     for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        const QImage replayed = render([&](QPainter &painter) { page.replay(painter); });
-        const QImage expected = render([&](QPainter &painter) { drawAllWithQtText(painter, page); });
-        ASSERT_FALSE(testing::inkBounds(expected).isNull());
-        if (replayed != expected)
-            ADD_FAILURE() << "these texts differ from Qt's text drawing:" << differing();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", page " + std::to_string(p));
+            const QImage replayed = render([&](QPainter &painter) { pages[p].replay(painter); });
+            const QImage expected = render([&](QPainter &painter) { drawAllWithQtText(painter, pages[p]); });
+            ASSERT_NE(expected, render([](QPainter &) {}));
+            if (replayed != expected)
+                ADD_FAILURE() << "these texts differ from Qt's text drawing:" << differing(pages[p]);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Painters, TextReplay,
-    ::testing::Values(Transform{"Unscaled", QTransform(), QSize(2100, 2700)},
-                      Transform{"PreviewZoom", QTransform::fromScale(0.37, 0.37), QSize(780, 1000)},
+    ::testing::Values(Transform{"Unscaled", QTransform(), QSize(2100, 2400)},
+                      Transform{"PreviewZoom", QTransform::fromScale(0.37, 0.37), QSize(780, 890)},
                       Transform{"PrinterScaledAndMoved",
                                 QTransform::fromScale(0.93, 0.93) * QTransform::fromTranslate(11.5, 7.25),
-                                QSize(1980, 2520)},
-                      Transform{"Stretched", QTransform::fromScale(0.8, 0.45), QSize(1700, 1250)},
-                      Transform{"Turned", QTransform().translate(1400, 0).rotate(90).scale(0.5, 0.5),
-                                QSize(1400, 1100)}),
+                                QSize(1960, 2250)},
+                      Transform{"Stretched", QTransform::fromScale(0.8, 0.45), QSize(1680, 1080)},
+                      Transform{"Turned", QTransform().translate(1200, 0).rotate(90).scale(0.5, 0.5),
+                                QSize(1200, 1050)}),
     [](const ::testing::TestParamInfo<Transform> &info) { return std::string(info.param.name); });
 
 // What a PDF's reader finds: the same words in the same boxes, so the text can still be
 // searched and copied.
 TEST(TextReplayPdf, GivesTheWordsAndBoxesOfQtsOwnTextDrawing)
 {
-    const RecordedPage page = pageOfTexts();
+    const std::vector<RecordedPage> pages = pagesOfTexts();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const auto write = [&](const QString &name, const auto &draw) {
@@ -182,35 +190,40 @@ TEST(TextReplayPdf, GivesTheWordsAndBoxesOfQtsOwnTextDrawing)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         painter.scale(600 / 254.0, 600 / 254.0);
-        draw(painter);
-        // A second page drawn from what the first laid out.
-        writer.newPage();
-        draw(painter);
+        // Every page twice: the second time from what the first laid out.
+        for (int round = 0; round < 2; ++round) {
+            for (const RecordedPage &page : pages) {
+                if (round > 0 || &page != &pages.front())
+                    writer.newPage();
+                draw(painter, page);
+            }
+        }
         painter.end();
         return readPdfTexts(path);
     };
-    const auto replayed = write(QStringLiteral("replayed.pdf"), [&](QPainter &painter) { page.replay(painter); });
-    const auto expected = write(QStringLiteral("qt.pdf"), [&](QPainter &painter) { drawAllWithQtText(painter, page); });
-    ASSERT_EQ(expected.size(), 2u);
+    const auto replayed = write(QStringLiteral("replayed.pdf"),
+                                [](QPainter &painter, const RecordedPage &page) { page.replay(painter); });
+    const auto expected = write(QStringLiteral("qt.pdf"), drawAllWithQtText);
+    ASSERT_EQ(expected.size(), 2 * pages.size());
     ASSERT_EQ(replayed.size(), expected.size());
     for (std::size_t p = 0; p < expected.size(); ++p) {
         ASSERT_EQ(replayed[p].size(), expected[p].size()) << "page " << p;
-        ASSERT_GT(expected[p].size(), 800u);
+        ASSERT_GT(expected[p].size(), 60u);
         for (std::size_t w = 0; w < expected[p].size(); ++w) {
             EXPECT_EQ(replayed[p][w].text, expected[p][w].text) << "page " << p << " word " << w;
             EXPECT_EQ(replayed[p][w].box, expected[p][w].box) << expected[p][w].text.toStdString();
         }
     }
     // The Japanese lines and the numbers are there to be found.
-    const QString firstPage = [&] {
+    const auto pageText = [&](std::size_t p) {
         QString all;
-        for (const PdfText &word : replayed.front())
+        for (const PdfText &word : replayed[p])
             all += word.text + u' ';
         return all;
-    }();
-    EXPECT_TRUE(firstPage.contains(QStringLiteral("頂点の和がそれぞれの辺の間の")));
-    EXPECT_TRUE(firstPage.contains(QStringLiteral("問題No.-2147483648")));
-    EXPECT_TRUE(firstPage.contains(QStringLiteral("-399")));
+    };
+    EXPECT_TRUE(pageText(0).contains(QStringLiteral("頂点の和がそれぞれの辺の間の")));
+    EXPECT_TRUE(pageText(0).contains(QStringLiteral("問題No.-2147483648")));
+    EXPECT_TRUE(pageText(2).contains(QStringLiteral("-1050")));
 }
 
 // The replay keeps the pen, brush and transform it set and sets them again only where a

@@ -65,8 +65,8 @@ QString defaultCanvasFace();
 // The Qt font that prints a canvas font: the face at a fixed reference pixel size and the
 // factor that scales it to page units. Qt's pixel sizes are whole numbers, and a font sized
 // directly in page units would miss many cell heights by a unit (50 would come out 49).
-// Each canvas font is resolved once on each thread and kept, with the texts and characters
-// measured in it, for every later page.
+// Each canvas font is resolved once on each thread and kept, with the texts measured and laid
+// out in it, for every later page (render/measuredfont.h).
 struct ResolvedFont
 {
     QFont font;

@@ -22,10 +22,6 @@ qreal stretchFactor(const CanvasFont &font)
     return font.stretch > 0 ? font.stretch / 100.0 : 1.0;
 }
 
-// Replays a page's commands onto a painter, changing its state only where the page does: the
-// pen and brush are set when they differ from the last ones, and a text's scale and place
-// replace the page's transform while texts are drawn. Each text is drawn from its glyphs as
-// laid out once for its font, so no page lays out a text again.
 // Bearings measured at the font's natural width, as a condensed text has them.
 CharBearings stretched(CharBearings bearings, const CanvasFont &font)
 {
@@ -36,6 +32,10 @@ CharBearings stretched(CharBearings bearings, const CanvasFont &font)
     return bearings;
 }
 
+// Replays a page's commands onto a painter, changing its state only where the page does: the
+// pen and brush are set when they differ from the last ones, and a text's scale and place
+// replace the page's transform while texts are drawn. Each text is drawn from its glyphs as
+// laid out once for its font, so no page lays out a text again.
 class Replayer
 {
 public:
@@ -96,7 +96,7 @@ private:
 
     void usePen(const CanvasPen &pen)
     {
-        if (m_pen == pen && !m_textPen)
+        if (m_pen == pen)
             return;
         m_painter.setPen(QPen(pen.color, std::max(pen.width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         m_pen = pen;

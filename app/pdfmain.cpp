@@ -424,6 +424,38 @@ QString exactFileName(const QStringList &exact)
     return parser.positionalArguments().first();
 }
 
+// Every page's content is compressed through a fresh zlib stream, and Qt's PDF writer reads
+// the page into a 16 MiB buffer and compresses it into another of that size; the recording
+// and drawing of a page allocate and free as much again as the stream. glibc would map each
+// of those buffers afresh for every page and hand it back after it (a page fault at a time
+// for what is touched, a system call and a flush of the page tables for the rest), which cost
+// a long batch more than a third of its time. Kept instead in the heap, under the largest
+// threshold glibc takes, the memory of one page serves every page; only what a page touches
+// is ever resident.
+void keepPageMemory()
+{
+#ifdef __GLIBC__
+    constexpr int kLargestKeptBlock = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestKeptBlock);
+#endif
+}
+
+// What keepPageMemory() keeps is not all reused alike: small blocks that outlive a page (the
+// document's cross-reference table, the texts measured last) settle in the space a page's
+// buffers left, the next page's buffers then take memory further on, and what the pages
+// touched on the way would stay resident, a few KiB more for every page. Every so many pages
+// the free memory is handed back, so the peak stays that of the first pages whatever the
+// count.
+void handBackPageMemory(int pagesWritten)
+{
+#ifdef __GLIBC__
+    constexpr int kPagesBetween = 256;
+    if (pagesWritten % kPagesBetween == 0)
+        malloc_trim(0);
+#endif
+}
+
 // What the command was started with: its arguments, and whether standard output was open.
 struct CommandStart
 {
@@ -501,7 +533,10 @@ int run(const CommandStart &start)
         const PageFrame frame = pageFrameFor(printer);
         progress.emplace(batch);
         stopOnSignals();
-        const BatchProgress showProgress = [&](int written, int total) { return (*progress)(written, total); };
+        const BatchProgress showProgress = [&](int written, int total) {
+            handBackPageMemory(written);
+            return (*progress)(written, total);
+        };
         if (fileName == kStandardOutput)
             sendBatch(STDOUT_FILENO, batch, frame, showProgress);
         else
@@ -523,20 +558,6 @@ int run(const CommandStart &start)
         reportRefusal(QString::fromUtf8(error.what()));
     }
     return kExitRefused;
-}
-
-// Every page's content is compressed through a fresh zlib stream of a few hundred KiB, and
-// the recording and drawing of a page allocate and free as much again. glibc would hand that
-// memory back to the system after each page and take it again for the next, a page fault at
-// a time, which cost a long batch about a tenth of its time. Kept instead, the memory of one
-// page serves every page, and the peak does not grow with the count.
-void keepPageMemory()
-{
-#ifdef __GLIBC__
-    constexpr int kKeptBytes = 16 * 1024 * 1024;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
-#endif
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 # The two programs take turns run by run, so both see the same machine state; compare the
 # ratio of the medians rather than the absolute times of a busy machine. Needs /usr/bin/time
 # (Debian package "time"). zanomi-pdf runs with whatever printer the machine has (the
-# header's margin comes from it); set CUPS_SERVER to choose.
+# header's margin comes from it); set CUPS_SERVER to choose. The first line says which printer
+# system that is: asking one costs zanomi-pdf time on every run that the yardstick never pays
+# (loading the CUPS library, or a few milliseconds for a CUPS_SERVER where nothing answers),
+# so two runs compare only against the same one.
 #
 # A change made for speed must not move anything on the page. With PDF_BENCH_REFERENCE set to
 # another build's zanomi-pdf (one built before the change), the benchmark first has both write
@@ -85,6 +88,35 @@ CASES
   echo "same output as $reference"
 }
 
+# Where zanomi-pdf will look for a printer, as the CUPS client library does: CUPS_SERVER, a
+# client.conf, the scheduler's socket, localhost's IPP port.
+printer_system() {
+  local path
+  if [[ -n ${CUPS_SERVER:-} ]]; then
+    if [[ $CUPS_SERVER == /* ]]; then
+      if [[ -S $CUPS_SERVER ]]; then
+        echo "CUPS_SERVER=$CUPS_SERVER (a scheduler's socket)"
+      else
+        echo "CUPS_SERVER=$CUPS_SERVER (no socket there: zanomi-pdf loads the CUPS library and gives up)"
+      fi
+    else
+      echo "CUPS_SERVER=$CUPS_SERVER (a scheduler over the network)"
+    fi
+    return
+  fi
+  for path in "$HOME/.cups/client.conf" /etc/cups/client.conf /run/cups/cups.sock /var/run/cups/cups.sock; do
+    if [[ -e $path ]]; then
+      echo "the machine's CUPS ($path)"
+      return
+    fi
+  done
+  if [[ -n ${CUPS_SERVERROOT:-}${IPP_PORT:-} ]] || (exec 3<>/dev/tcp/127.0.0.1/"${IPP_PORT:-631}") 2>/dev/null; then
+    echo "a scheduler on localhost port ${IPP_PORT:-631} (or CUPS_SERVERROOT=${CUPS_SERVERROOT:-})"
+    return
+  fi
+  echo "none (no CUPS_SERVER, client.conf, scheduler socket or IPP port): zanomi-pdf loads no CUPS library"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 summary() {
@@ -94,6 +126,8 @@ summary() {
   awk -v ms="$ms" -v kib="$kib" 'BEGIN { printf "%8.1f ms %8.1f MiB", ms, kib / 1024 }'
   echo " $ms" >"$results.median"
 }
+
+echo "printer system: $(printer_system); the yardstick asks none"
 
 if [[ -n ${PDF_BENCH_REFERENCE:-} ]]; then
   check_same_output "$PDF_BENCH_REFERENCE" "$zanomi"

@@ -26,4 +26,5 @@ tests/support/cups-sandbox.sh start "$sandbox" >/dev/null
 export CUPS_SERVER=$sandbox/cups.sock DISPLAY=$display QT_QPA_PLATFORM=xcb
 unset PRINTER LPDEST
 sleep 1
+echo "printer system: the private CUPS scheduler at $CUPS_SERVER, FinePrint queue (the test suite's sandbox)"
 "$build/bench/previewbench" "$runs"

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The settings window's main road, timed on the program's own window and preview: from the
-// click on プレビュー until the preview window is on the screen, and from the click on
-// 印刷 (the print dialog answered at once) until both pages are with the printer system.
+// click on プレビュー until the preview window is on the screen, from a click on 次頁 or
+// 前頁 until the other page is drawn, and from the click on 印刷 (the print dialog answered
+// at once) until both pages are with the printer system.
 //
 //   previewbench [runs]
 //
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     QElapsedTimer sinceClick;
     QElapsedTimer sinceAnswer;
     std::vector<double> toPreview;
+    std::vector<double> pageTurns;
     std::vector<double> toQueue;
     std::vector<double> answerToQueue;
     PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
@@ -80,6 +82,15 @@ int main(int argc, char **argv)
         if (!QTest::qWaitForWindowExposed(&window))
             return;
         toPreview.push_back(milliseconds(sinceClick));
+        // To the answer sheet and back, each page drawn on the screen before the clock stops.
+        auto *view = window.findChild<QWidget *>(QStringLiteral("pageView"));
+        for (const char *button : {"btnNextPage", "btnPriorPage"}) {
+            QElapsedTimer sinceTurn;
+            sinceTurn.start();
+            window.findChild<QToolButton *>(QString::fromLatin1(button))->click();
+            view->repaint();
+            pageTurns.push_back(milliseconds(sinceTurn));
+        }
         if (printing) {
             auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
             QElapsedTimer sincePrint;
@@ -93,13 +104,16 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         sinceClick.start();
         QTest::mouseClick(form.btnPreview, Qt::LeftButton);
-        std::printf("run %2d: preview %6.1f ms", run + 1, toPreview.empty() ? 0.0 : toPreview.back());
+        std::printf("run %2d: preview %6.1f ms, page turns %5.1f and %5.1f ms", run + 1,
+                    toPreview.empty() ? 0.0 : toPreview.back(),
+                    pageTurns.size() < 2 ? 0.0 : pageTurns[pageTurns.size() - 2],
+                    pageTurns.empty() ? 0.0 : pageTurns.back());
         if (printing && !toQueue.empty())
             std::printf(", print %6.1f ms (dialog answered to queued %6.1f ms)", toQueue.back(),
                         answerToQueue.back());
         std::printf("\n");
     }
-    std::printf("median: click to preview shown %.1f ms", median(toPreview));
+    std::printf("median: click to preview shown %.1f ms, page turn %.1f ms", median(toPreview), median(pageTurns));
     if (printing)
         std::printf(", print button to both pages queued %.1f ms (from the dialog's OK %.1f ms)",
                     median(toQueue), median(answerToQueue));

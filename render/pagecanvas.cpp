@@ -3,253 +3,129 @@
 
 #include "render/pagecanvas.h"
 
-#include <QFontMetricsF>
-#include <QHash>
-#include <QPainter>
-#include <QRawFont>
 #include <cmath>
-#include <unordered_map>
+#include <optional>
 
+#include <QGlyphRun>
+#include <QPainter>
+#include <QTransform>
+
+#include "render/measuredfont.h"
 #include "render/sheet.h"
 
 namespace zanomi {
 
 namespace {
 
-QFont baseFont(const CanvasFont &font)
-{
-    QFont qfont(font.face.isEmpty() ? defaultCanvasFace() : font.face);
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    qfont.setStrikeOut(font.strikeOut);
-    // Unhinted outlines keep advances and bearings proportional to the size, so a text
-    // measured here takes the same room on screen, on paper and in a PDF.
-    qfont.setHintingPreference(QFont::PreferNoHinting);
-    qfont.setKerning(false);
-    return qfont;
-}
-
-// Text is laid out at this pixel size and scaled to the page, where rounding of the metrics
-// is negligible.
-constexpr int kReferenceSize = 1000;
-
-// Everything that decides how a canvas font measures and prints; the colour does neither.
-struct FontKey
-{
-    QString face;
-    int height = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-
-    explicit FontKey(const CanvasFont &font)
-        : face(font.face), height(font.height), bold(font.bold), italic(font.italic),
-          underline(font.underline), strikeOut(font.strikeOut)
-    {
-    }
-    bool operator==(const FontKey &) const = default;
-};
-
-struct FontKeyHash
-{
-    size_t operator()(const FontKey &key) const noexcept
-    {
-        return qHashMulti(0, key.face, key.height, key.bold, key.italic, key.underline, key.strikeOut);
-    }
-};
-
-// One canvas font resolved at the reference size, with what has been measured in it so far.
-//
-// At that size every layout goes through FreeType glyph by glyph (Qt keeps no metrics for
-// glyphs that large), and a worksheet measures and draws the same few texts in the same few
-// fonts on every page. The results are the very numbers a fresh QFontMetricsF or QRawFont of
-// the same font gives, so keeping them changes nothing that is measured or drawn.
-class MeasuredFont
-{
-public:
-    explicit MeasuredFont(const CanvasFont &font)
-        : m_resolved{referenceFont(font), 1.0},
-          m_metrics(m_resolved.font),
-          m_ascent(m_metrics.ascent()),
-          m_cell(m_metrics.ascent() + m_metrics.descent())
-    {
-        const int height = font.height == 0 ? -37 : font.height;
-        qreal em = -qreal(height);
-        if (height > 0) {
-            // Cell height (ascent plus descent) per pixel of em size.
-            qreal cellPerEm = m_cell / kReferenceSize;
-            if (!(cellPerEm > 0.1 && cellPerEm < 10.0))
-                cellPerEm = 1.0;
-            em = height / cellPerEm;
-        }
-        m_resolved.scale = em / kReferenceSize;
-    }
-
-    const ResolvedFont &resolved() const { return m_resolved; }
-    // In pixels of the reference size.
-    qreal ascent() const { return m_ascent; }
-    qreal cellHeight() const { return m_cell; }
-
-    qreal advance(const QString &text)
-    {
-        if (const auto it = m_advances.constFind(text); it != m_advances.constEnd())
-            return *it;
-        const qreal advance = m_metrics.horizontalAdvance(text);
-        keepBounded(m_advances);
-        m_advances.insert(text, advance);
-        return advance;
-    }
-
-    // The ink of a text in pixels of the reference size, from the top-left of its cell.
-    QRectF inkBounds(const QString &text)
-    {
-        if (const auto it = m_inks.constFind(text); it != m_inks.constEnd())
-            return *it;
-        const QRectF ink = m_metrics.tightBoundingRect(text).translated(0, m_ascent);
-        keepBounded(m_inks);
-        m_inks.insert(text, ink);
-        return ink;
-    }
-
-    CharBearings bearings(QStringView character)
-    {
-        // One character, a surrogate pair included, is one code point; anything longer is
-        // measured as it comes.
-        const bool single = character.size() == 1
-            || (character.size() == 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate());
-        if (!single)
-            return measureBearings(character);
-        const char32_t code = character.size() == 1
-            ? char32_t(character[0].unicode())
-            : QChar::surrogateToUcs4(character[0], character[1]);
-        if (const auto it = m_bearings.constFind(code); it != m_bearings.constEnd())
-            return *it;
-        const CharBearings result = measureBearings(character);
-        keepBounded(m_bearings);
-        m_bearings.insert(code, result);
-        return result;
-    }
-
-private:
-    // Texts are few in a worksheet, but typed question lines and arbitrary numbers are not
-    // bounded over a long batch: past this many a font starts its list afresh, so memory
-    // stays flat.
-    static constexpr qsizetype kMaxKept = 4096;
-
-    template <typename Hash>
-    static void keepBounded(Hash &hash)
-    {
-        if (hash.size() >= kMaxKept)
-            hash.clear();
-    }
-
-    CharBearings measureBearings(QStringView character)
-    {
-        CharBearings result;
-        if (!m_rawLoaded) {
-            m_raw = QRawFont::fromFont(m_resolved.font);
-            m_rawLoaded = true;
-        }
-        if (!m_raw.isValid())
-            return result;
-        const QList<quint32> glyphs = m_raw.glyphIndexesForString(character.toString());
-        if (glyphs.isEmpty())
-            return result;
-        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
-        const QRectF ink = m_raw.boundingRect(glyphs.first());
-        if (ink.isNull() && ink.width() == 0)
-            return result; // a blank has no ink and so no overhang
-        result.left = qRound(ink.left() * m_resolved.scale);
-        result.right = qRound((advances.first().x() - ink.right()) * m_resolved.scale);
-        result.known = true;
-        return result;
-    }
-
-    static QFont referenceFont(const CanvasFont &font)
-    {
-        QFont qfont = baseFont(font);
-        qfont.setPixelSize(kReferenceSize);
-        return qfont;
-    }
-
-    ResolvedFont m_resolved;
-    QFontMetricsF m_metrics;
-    qreal m_ascent;
-    qreal m_cell;
-    QRawFont m_raw;
-    bool m_rawLoaded = false;
-    QHash<QString, qreal> m_advances;
-    QHash<QString, QRectF> m_inks;
-    QHash<char32_t, CharBearings> m_bearings;
-};
-
-// The fonts measured so far. Qt's fonts and metrics belong to the thread that made them, so
-// every thread keeps its own (the programs draw on their main thread only). A worksheet uses
-// a handful of fonts; should something use ever more, the list starts afresh. Entries stay
-// where they are while others are added, so a reference stays good until the next lookup.
-MeasuredFont &measuredFont(const CanvasFont &font)
-{
-    constexpr std::size_t kMaxFonts = 64;
-    thread_local std::unordered_map<FontKey, MeasuredFont, FontKeyHash> fonts;
-    FontKey key(font);
-    if (const auto it = fonts.find(key); it != fonts.end())
-        return it->second;
-    if (fonts.size() >= kMaxFonts)
-        fonts.clear();
-    return fonts.try_emplace(std::move(key), font).first->second;
-}
-
 qreal stretchFactor(const CanvasFont &font)
 {
     return font.stretch > 0 ? font.stretch / 100.0 : 1.0;
 }
 
-void applyPen(QPainter &painter, const CanvasPen &pen)
+// Bearings measured at the font's natural width, as a condensed text has them.
+CharBearings stretched(CharBearings bearings, const CanvasFont &font)
 {
-    QPen qpen(pen.color, std::max(pen.width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(qpen);
+    if (font.stretch != 100 && font.stretch > 0) {
+        bearings.left = qRound(bearings.left * stretchFactor(font));
+        bearings.right = qRound(bearings.right * stretchFactor(font));
+    }
+    return bearings;
 }
 
-void applyBrush(QPainter &painter, const CanvasBrush &brush)
+// Replays a page's commands onto a painter, changing its state only where the page does: the
+// pen and brush are set when they differ from the last ones, and a text's scale and place
+// replace the page's transform while texts are drawn. Each text is drawn from its glyphs as
+// laid out once for its font, so no page lays out a text again.
+class Replayer
 {
-    painter.setBrush(brush.isClear ? QBrush(Qt::NoBrush) : QBrush(brush.color));
-}
+public:
+    explicit Replayer(QPainter &painter) : m_painter(painter), m_pageTransform(painter.transform()) {}
 
-struct Replayer
-{
-    QPainter &painter;
-
-    void operator()(const LineCommand &line) const
+    void operator()(const LineCommand &line)
     {
-        applyPen(painter, line.pen);
-        painter.drawLine(line.from, line.to);
+        usePageTransform();
+        usePen(line.pen);
+        m_painter.drawLine(line.from, line.to);
     }
 
-    void operator()(const EllipseCommand &ellipse) const
+    void operator()(const EllipseCommand &ellipse)
     {
-        applyPen(painter, ellipse.pen);
-        applyBrush(painter, ellipse.brush);
-        painter.drawEllipse(QRectF(ellipse.bounds));
+        usePageTransform();
+        usePen(ellipse.pen);
+        useBrush(ellipse.brush);
+        m_painter.drawEllipse(QRectF(ellipse.bounds));
     }
 
-    void operator()(const TextCommand &text) const
+    void operator()(const TextCommand &text)
     {
         MeasuredFont &measured = measuredFont(text.font);
         const ResolvedFont &resolved = measured.resolved();
-        painter.save();
-        painter.translate(text.topLeft);
-        painter.scale(resolved.scale * stretchFactor(text.font), resolved.scale);
+        QTransform transform = m_pageTransform;
+        transform.translate(text.topLeft.x(), text.topLeft.y());
+        transform.scale(resolved.scale * stretchFactor(text.font), resolved.scale);
+        m_painter.setTransform(transform);
+        m_onPage = false;
         if (!text.brush.isClear) {
-            const QRectF cell(0, 0, measured.advance(text.text), measured.cellHeight());
-            painter.fillRect(cell, text.brush.color);
+            const QRectF cell(0, 0, measured.metrics(text.text).advance, measured.cellHeight());
+            m_painter.fillRect(cell, text.brush.color);
         }
-        painter.setFont(resolved.font);
-        painter.setPen(text.font.color);
-        painter.drawText(QPointF(0, measured.ascent()), text.text);
-        painter.restore();
+        // Glyphs are filled with the pen; the brush is of no use to them, and a PDF would
+        // otherwise repeat it for every text.
+        useBrush(CanvasBrush{});
+        useTextPen(text.font.color);
+        const ShapedText &shaped = measured.shaped(text.text);
+        if (shaped.drawsAsGlyphs) {
+            for (const QGlyphRun &run : shaped.runs)
+                m_painter.drawGlyphRun(shaped.origin, run);
+        } else {
+            m_painter.setFont(resolved.font);
+            m_painter.drawText(QPointF(0, measured.ascent()), text.text);
+        }
     }
+
+    void finish() { usePageTransform(); }
+
+private:
+    void usePageTransform()
+    {
+        if (!m_onPage) {
+            m_painter.setTransform(m_pageTransform);
+            m_onPage = true;
+        }
+    }
+
+    void usePen(const CanvasPen &pen)
+    {
+        if (m_pen == pen)
+            return;
+        m_painter.setPen(QPen(pen.color, std::max(pen.width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        m_pen = pen;
+        m_textPen.reset();
+    }
+
+    void useTextPen(const QColor &color)
+    {
+        if (m_textPen == color)
+            return;
+        m_painter.setPen(color);
+        m_textPen = color;
+        m_pen.reset();
+    }
+
+    void useBrush(const CanvasBrush &brush)
+    {
+        if (m_brush && m_brush->isClear == brush.isClear && (brush.isClear || m_brush->color == brush.color))
+            return;
+        m_painter.setBrush(brush.isClear ? QBrush(Qt::NoBrush) : QBrush(brush.color));
+        m_brush = brush;
+    }
+
+    QPainter &m_painter;
+    const QTransform m_pageTransform;
+    bool m_onPage = true;
+    std::optional<CanvasPen> m_pen;
+    std::optional<QColor> m_textPen;
+    std::optional<CanvasBrush> m_brush;
 };
 
 } // namespace
@@ -271,9 +147,10 @@ void RecordedPage::replay(QPainter &painter) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (!m_printableArea.isEmpty())
         painter.setClipRect(m_printableArea, Qt::IntersectClip);
-    const Replayer replayer{painter};
+    Replayer replayer(painter);
     for (const DrawCommand &command : m_commands)
         std::visit(replayer, command);
+    replayer.finish();
     painter.restore();
 }
 
@@ -302,9 +179,25 @@ TextMeasure PageCanvas::measure(const QString &text) const
     MeasuredFont &measured = measuredFont(font);
     const qreal scale = measured.resolved().scale;
     TextMeasure result;
-    result.width = qRound(measured.advance(text) * scale * stretchFactor(font));
+    result.width = qRound(measured.metrics(text).advance * scale * stretchFactor(font));
     result.cellHeight = qRound(measured.cellHeight() * scale);
     result.ascent = qRound(measured.ascent() * scale);
+    return result;
+}
+
+TextExtent PageCanvas::extent(const QString &text) const
+{
+    MeasuredFont &measured = measuredFont(font);
+    const qreal scale = measured.resolved().scale;
+    const qreal stretch = stretchFactor(font);
+    const TextMetrics &metrics = measured.metrics(text);
+    TextExtent result;
+    result.width = qRound(metrics.advance * scale * stretch);
+    result.cellHeight = qRound(measured.cellHeight() * scale);
+    if (!text.isEmpty()) {
+        result.leadingOverhang = overhangOf(stretched(metrics.first, font).left);
+        result.trailingOverhang = overhangOf(stretched(metrics.last, font).right);
+    }
     return result;
 }
 
@@ -326,12 +219,7 @@ CharBearings PageCanvas::bearings(QStringView character) const
 {
     if (character.isEmpty())
         return {};
-    CharBearings result = measuredFont(font).bearings(character);
-    if (font.stretch != 100 && font.stretch > 0) {
-        result.left = qRound(result.left * stretchFactor(font));
-        result.right = qRound(result.right * stretchFactor(font));
-    }
-    return result;
+    return stretched(measuredFont(font).bearings(character), font);
 }
 
 } // namespace zanomi

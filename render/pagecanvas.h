@@ -23,6 +23,8 @@
 #include <QRect>
 #include <QString>
 
+#include "render/textplacement.h"
+
 class QPainter;
 
 namespace zanomi {
@@ -31,6 +33,8 @@ struct CanvasPen
 {
     int width = 1;
     QColor color = Qt::black;
+
+    bool operator==(const CanvasPen &) const = default;
 };
 
 struct CanvasBrush
@@ -61,8 +65,8 @@ QString defaultCanvasFace();
 // The Qt font that prints a canvas font: the face at a fixed reference pixel size and the
 // factor that scales it to page units. Qt's pixel sizes are whole numbers, and a font sized
 // directly in page units would miss many cell heights by a unit (50 would come out 49).
-// Each canvas font is resolved once on each thread and kept, with the texts and characters
-// measured in it, for every later page.
+// Each canvas font is resolved once on each thread and kept, with the texts measured and laid
+// out in it, for every later page (render/measuredfont.h).
 struct ResolvedFont
 {
     QFont font;
@@ -144,6 +148,9 @@ public:
     void textOut(int x, int y, const QString &text);
 
     TextMeasure measure(const QString &text) const;
+    // What places the text by an anchor: its width, the cell height of "Hg" and the overhangs
+    // of its first and last whole characters.
+    TextExtent extent(const QString &text) const;
     // The box the text's ink covers, from the top-left corner of its first character cell.
     QRect inkBounds(const QString &text) const;
     // Bearings of one whole character (a surrogate pair counts as one).

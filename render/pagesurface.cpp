@@ -7,28 +7,6 @@
 
 namespace zanomi {
 
-namespace {
-
-// The first and last whole characters: a surrogate pair is one character.
-QStringView firstCharacter(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    const int length = text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
-    return QStringView(text).left(length);
-}
-
-QStringView lastCharacter(const QString &text)
-{
-    const qsizetype n = text.size();
-    if (n == 0)
-        return {};
-    const int length = n > 1 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate() ? 2 : 1;
-    return QStringView(text).right(length);
-}
-
-} // namespace
-
 void PageSurface::setFontPlain()
 {
     CanvasFont &font = m_canvas.font;
@@ -43,14 +21,7 @@ void PageSurface::CircleAt(int x, int y, int diameter)
 
 TextExtent PageSurface::extentOf(const QString &text) const
 {
-    TextExtent extent;
-    extent.width = m_canvas.measure(text).width;
-    extent.cellHeight = m_canvas.measure(QStringLiteral("Hg")).cellHeight;
-    if (!text.isEmpty()) {
-        extent.leadingOverhang = overhangOf(m_canvas.bearings(firstCharacter(text)).left);
-        extent.trailingOverhang = overhangOf(m_canvas.bearings(lastCharacter(text)).right);
-    }
-    return extent;
+    return m_canvas.extent(text);
 }
 
 void PageSurface::textAt(TextAnchor where, int x, int y, const QString &text)

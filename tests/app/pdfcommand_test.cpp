@@ -537,14 +537,18 @@ TEST_F(PdfCommandTest, FontsAreEmbeddedAndTheTextIsSearchable)
 
     const CommandRun fonts = runProgram(QStringLiteral("pdffonts"), {pdf});
     ASSERT_EQ(fonts.exitCode, 0) << fonts;
-    // name, type..., encoding, emb, sub, uni, object, id: "emb" is the fourth column from the end.
+    // name, type..., encoding, emb, sub, uni, object, id: "emb" is the fifth column from the
+    // end, "uni" (a map from the glyphs back to the characters) the third.
     const QStringList lines = fonts.out.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.out.toStdString();
     for (const QString &line : lines) {
         const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
         ASSERT_GE(columns.size(), 6) << line.toStdString();
         EXPECT_EQ(columns.at(columns.size() - 5), QStringLiteral("yes")) << "not embedded: " << line.toStdString();
+        EXPECT_EQ(columns.at(columns.size() - 3), QStringLiteral("yes")) << "no ToUnicode map: " << line.toStdString();
     }
+    // Only the glyphs the pages use travel: the Gothic face alone is some 6 MB.
+    EXPECT_LT(QFileInfo(pdf).size(), 100 * 1024);
 
     const CommandRun text = runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_EQ(text.exitCode, 0) << text;

@@ -300,8 +300,14 @@ void TForm1::btnPreviewClick()
 {
     QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
 
-    const HeaderAnchors anchors = headerAnchorsFor(
-        m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
+    // The page of the printer the worksheet is for: the one chosen in the print dialog last
+    // time, if the teacher chose another.
+    FormShow();
+    PageFrame frame;
+    frame.anchors = headerAnchorsFor(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
+    const PaperFrame paper = plSetPrinter1.paperFrame();
+    frame.printableArea = paper.printableArea;
+    frame.paper = paper.paper;
     HeaderContent content;
     content.line1 = edtQuestMes1->text();
     content.line2 = edtQuestMes2->text();
@@ -314,7 +320,7 @@ void TForm1::btnPreviewClick()
         DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
                         place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
     };
-    recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
+    recordWorksheet(*plPrev1, frame, content, QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->StatusNote = withOtherAnswers == 0
         ? QStringLiteral("どの問題も答えは１つです")

@@ -86,7 +86,11 @@ PrintPreview::~PrintPreview()
 
 void PrintPreview::BeginDoc()
 {
-    setPrintableArea(m_printer.hasPrinter() ? m_printer.printableArea() : QRect());
+    // Drawn from the corner of the printer's paper, clipped to its printable area; whoever
+    // records may place the sheet otherwise (setPlacement).
+    PagePlacement placement;
+    placement.frame = m_printer.paperFrame();
+    setPlacement(placement);
     PageDocument::BeginDoc();
     // A second BeginDoc without EndDoc keeps the one hourglass it already shows, so the
     // cursor stack stays balanced however the build ends.
@@ -136,7 +140,10 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
     const int onView = std::clamp(pageOnView, 1, count);
     dialog.setFromTo(onView, onView);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    if (runModal<QPrintDialog>(dialog, printDialogDriver()) != QDialog::Accepted)
+    const int answer = runModal<QPrintDialog>(dialog, printDialogDriver());
+    // Whatever printer or paper the dialog left, the worksheet goes out on the stored paper.
+    m_printer.keepStoredPaper();
+    if (answer != QDialog::Accepted)
         return 0;
 
     const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
@@ -164,6 +171,11 @@ int PrintPreview::printPages(const std::vector<int> &pages)
 
     {
         const WaitCursor busy;
+        // Pages recorded for another printer's paper go out placed on this one's, all inside
+        // its printable area; the preview shows them so from now on.
+        const PaperFrame paper = m_printer.paperFrame();
+        if (placement().frame != paper)
+            setPlacement(placementOnPaper(this->pages(), paper));
         const QByteArray pdf = renderPdf(content, Title);
         QPrinter &printer = m_printer.printer();
         if (printer.outputFormat() == QPrinter::PdfFormat) {

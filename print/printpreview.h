@@ -13,7 +13,10 @@
 // Printing happens from the window's print button: the print dialog picks the printer and
 // the pages, the pages go to the printer system as one job, and only once that job has been
 // accepted is OnPrint fired, once for every page in it, in print order. A job that fails
-// fires nothing: OnPrint counts exactly the pages that reached the printer.
+// fires nothing: OnPrint counts exactly the pages that reached the printer. The job goes out
+// on the stored paper (A4 where the printer has it), whatever the dialog showed; pages
+// recorded for another printer are placed whole inside this one's printable area, and the
+// preview shows them so from then on.
 //
 // Tests drive the modal windows from inside their own event loops: with a preview driver
 // set, Preview() shows the window as usual and, once its modal loop runs, calls the driver

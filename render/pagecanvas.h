@@ -23,6 +23,8 @@
 #include <QRect>
 #include <QString>
 
+#include "render/pageplacement.h"
+
 class QPainter;
 
 namespace zanomi {
@@ -112,18 +114,23 @@ struct CharBearings
 class RecordedPage
 {
 public:
-    explicit RecordedPage(QRect printableArea = {}) : m_printableArea(printableArea) {}
+    explicit RecordedPage(const PagePlacement &placement = {}) : m_placement(placement) {}
 
     const std::vector<DrawCommand> &commands() const { return m_commands; }
-    QRect printableArea() const { return m_printableArea; }
+    // Where drawing may go, in page units; empty for no limit.
+    QRect printableArea() const { return m_placement.sheetArea(); }
+    // The paper the page is printed on and where the sheet stands on it.
+    const PagePlacement &placement() const { return m_placement; }
+    void setPlacement(const PagePlacement &placement) { m_placement = placement; }
     void append(DrawCommand command) { m_commands.push_back(std::move(command)); }
 
-    // Replays the page on a painter whose coordinates are already page units; drawing is
-    // clipped to the printable area when one is known.
+    // Replays the page on a painter whose coordinates are tenths of a millimetre on the
+    // paper: the sheet is drawn where its placement puts it, clipped to the printable area
+    // when one is known. On A4 paper these are the page units themselves.
     void replay(QPainter &painter) const;
 
 private:
-    QRect m_printableArea;
+    PagePlacement m_placement;
     std::vector<DrawCommand> m_commands;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "render/pagecanvas.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
 
@@ -95,26 +96,144 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
     }
 }
 
-void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
+namespace {
+
+// How far a text reaches across from where it starts, its ink and its cells together.
+int textReach(PageSurface &surface, const QString &text)
+{
+    const TextExtent extent = surface.extentOf(text);
+    const QRect ink = surface.canvas().inkBounds(text);
+    return std::max(extent.leadingOverhang + extent.width + extent.trailingOverhang, ink.right() + 1)
+        - std::min(0, ink.left());
+}
+
+// How wide the printable area must be for the header: the number clear of the name bracket,
+// each question line no more condensed than kLeastLineStretch, the date line whole.
+int headerWidthFor(const HeaderContent &content)
+{
+    PageCanvas canvas;
+    PageSurface surface(canvas);
+    surface.setFontFace(worksheetFace());
+    surface.setFontPlain();
+    surface.setFontHeight(kNumberHeight);
+    const int number = textReach(surface, worksheetNumberText(content.questionNumber));
+    surface.setFontHeight(kBracketHeight);
+    const int bracket = textReach(surface, nameBracketText());
+    int width = 50 + number + 1 + bracket + 50;
+    surface.setFontHeight(kQuestionHeight);
+    for (const QString &line : {content.line1, content.line2}) {
+        const int natural = textReach(surface, line);
+        width = std::max(width, 50 + int((std::int64_t(natural) * (kLeastLineStretch + 1) + 99) / 100));
+    }
+    if (content.showDateLine) {
+        surface.setFontHeight(kDateHeight);
+        width = std::max(width, 100 + textReach(surface, dateLineText()));
+    }
+    return width;
+}
+
+// The printable area in sheet units; the whole paper there when the frame sets no limit.
+QRect sheetFrameOf(PagePlacement placement)
+{
+    placement.frame.printableArea = placement.frame.usableArea();
+    return placement.sheetArea();
+}
+
+// Pass by pass: one more try after another, each a little smaller, should rounding leave a
+// laid-out sheet a unit short of its room.
+constexpr int kFitTries = 12;
+constexpr double kFitStep = 0.98;
+
+} // namespace
+
+bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
+{
+    for (const RecordedPage &page : pages) {
+        const QRect area = sheetFrameOf(page.placement());
+        const std::vector<QRect> boxes = drawnBoxes(page);
+        const std::size_t header = std::min(std::size_t(std::max(headerCommands, 0)), boxes.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!boxes[i].isEmpty() && !area.contains(boxes[i]))
+                return false;
+            if (i >= header)
+                continue;
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                if (boxes[i].intersects(boxes[j]))
+                    return false;
+            }
+            if (const auto *text = std::get_if<TextCommand>(&page.commands()[i]); text && text->font.stretch < kLeastLineStretch)
+                return false;
+        }
+    }
+    return true;
+}
+
+void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderContent content,
                      WorksheetNumber &number, const WorksheetSteps &steps)
 {
     DocumentGuard guard(document);
-    document.BeginDoc();
-    PageSurface surface(document.canvas());
-
     content.questionNumber = number.shown();
-    drawHeaderBlock(surface, anchors, content);
-    steps.generate();
-    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, FigureForm::Question);
+    const PaperFrame paper{frame.paper, frame.printableArea};
 
-    document.NewPage();
-    drawHeaderBlock(surface, anchors, content);
-    // Printing raises the number once per page, so a worksheet printed in full ends one
-    // above the number it shows.
-    number.answerSheetStarted();
-    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, FigureForm::Answer);
+    bool generated = false;
+    int headerCommands = 0;
+    const auto record = [&](const PagePlacement &placement, const HeaderAnchors &anchors) {
+        document.BeginDoc();
+        document.setPlacement(placement);
+        PageSurface surface(document.canvas());
+
+        drawHeaderBlock(surface, anchors, content);
+        headerCommands = int(document.pages().back().commands().size());
+        if (!generated) {
+            generated = true;
+            steps.generate();
+        }
+        for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+            steps.drawFigure(surface, slot, FigureForm::Question);
+
+        document.NewPage();
+        drawHeaderBlock(surface, anchors, content);
+        // Printing raises the number once per page, so a worksheet printed in full ends one
+        // above the number it shows.
+        number.answerSheetStarted();
+        for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+            steps.drawFigure(surface, slot, FigureForm::Answer);
+    };
+
+    // On A4 the sheet is first laid out as it is, from the printable area; mostly it holds.
+    PagePlacement placement;
+    placement.frame = paper;
+    if (paper.isSheet()) {
+        record(placement, frame.anchors);
+        if (layoutHolds(document.pages(), headerCommands))
+            return;
+    }
+
+    // Laid out on the bare sheet, to learn what it needs; then laid out and placed for the
+    // paper, a little smaller each time it does not hold.
+    PagePlacement bare;
+    bare.frame = PaperFrame{};
+    record(bare, headerAnchorsFor(0, 0, 0));
+    SheetNeeds needs;
+    needs.headerWidth = headerWidthFor(content);
+    for (const RecordedPage &page : document.pages()) {
+        const std::vector<QRect> boxes = drawnBoxes(page);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (int(i) < headerCommands)
+                needs.headerDepth = std::max(needs.headerDepth, boxes[i].top() + boxes[i].height());
+            else
+                needs.body |= boxes[i];
+        }
+    }
+    double largest = 1.0;
+    for (int attempt = 0; attempt < kFitTries; ++attempt) {
+        placement = fitSheet(paper, needs, largest);
+        const QRect area = sheetFrameOf(placement);
+        record(placement, HeaderAnchors{area.left(), area.top(), area.width()});
+        if (layoutHolds(document.pages(), headerCommands))
+            return;
+        largest = placement.scale * kFitStep;
+    }
 }
 
 } // namespace zanomi

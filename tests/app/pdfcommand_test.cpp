@@ -1181,6 +1181,9 @@ struct QueueCase
     std::vector<PpdPaper> papers;
     QByteArray extra;       // more PPD lines
     double leftPoints;      // the printable area's left margin the case is about
+    // The window prints on A4 as the command writes it; a printer without A4 keeps its own
+    // paper there, and the command's A4 page takes the margins the printer keeps on any size.
+    bool windowOnA4 = true;
 };
 
 // The page the command asks of CUPS is the page the print dialog's printer reports, to the
@@ -1209,7 +1212,7 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         {"A4 only turned", QueueKind::OwnPpd, "ZanomiTurned", "ZanomiTurned",
          {{"A4Rotated", "A4 Landscape", "841.89 595.28", "10 20 831.89 585.28"}}, {}, 10},
         {"no A4: the margins for any size", QueueKind::OwnPpd, "ZanomiLetter", "ZanomiLetter",
-         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14},
+         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14, false},
         {"no description at all", QueueKind::Raw, "ZanomiRaw", "ZanomiRaw", {}, {}, 0},
     };
     for (const QueueCase &c : cases) {
@@ -1240,12 +1243,17 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         EXPECT_FALSE(page.printerSystemSilent());
         EXPECT_EQ(page.printerName(), queue);
         EXPECT_EQ(dialogPrinter.printerName(), queue);
+        // The case is about the margin it names, not one read from somewhere else.
+        EXPECT_NEAR(page.printableArea().left(), c.leftPoints * 254 / 72, 2.0);
+        if (!c.windowOnA4) {
+            EXPECT_EQ(dialogPrinter.paperFrame().paper, QSize(2159, 2794)) << "the printer's own Letter";
+            EXPECT_NEAR(page.PrinterMetric(kPhysicalWidth), 4961, 5) << "A4 at 600 dpi";
+            continue;
+        }
         for (const int code : {kLogPixelsX, kLogPixelsY, kPhysicalWidth, kPhysicalHeight, kHorzRes, kVertRes,
                                kPhysicalOffsetY, kPhysicalOffsetX})
             EXPECT_EQ(page.PrinterMetric(code), dialogPrinter.PrinterMetric(code)) << "metric " << code;
         EXPECT_EQ(page.printableArea(), dialogPrinter.printableArea());
-        // The case is about the margin it names, not one read from somewhere else.
-        EXPECT_NEAR(page.printableArea().left(), c.leftPoints * 254 / 72, 2.0);
 
         const PageFrame expected = pageFrameFrom(
             [&](int code) { return dialogPrinter.PrinterMetric(code); }, dialogPrinter.printableArea());

@@ -100,34 +100,37 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
     return placement;
 }
 
-std::vector<QRect> drawnBoxes(const RecordedPage &page)
+std::vector<DrawnExtent> drawnExtents(const RecordedPage &page)
 {
-    std::vector<QRect> boxes;
-    boxes.reserve(page.commands().size());
+    std::vector<DrawnExtent> extents;
+    extents.reserve(page.commands().size());
     PageCanvas measuring;
     for (const DrawCommand &command : page.commands()) {
         if (const auto *line = std::get_if<LineCommand>(&command)) {
             const int reach = halfPen(line->pen);
-            boxes.push_back(QRect(line->from, line->to).normalized().adjusted(-reach, -reach, reach, reach));
+            const QRect ink = QRect(line->from, line->to).normalized().adjusted(-reach, -reach, reach, reach);
+            extents.push_back({ink, ink});
         } else if (const auto *ellipse = std::get_if<EllipseCommand>(&command)) {
             const int reach = halfPen(ellipse->pen);
-            boxes.push_back(ellipse->bounds.adjusted(-reach, -reach, reach, reach));
+            const QRect ink = ellipse->bounds.adjusted(-reach, -reach, reach, reach);
+            extents.push_back({ink, ink});
         } else if (const auto *text = std::get_if<TextCommand>(&command)) {
             measuring.font = text->font;
             const TextMeasure measure = measuring.measure(text->text);
             const QRect cells(text->topLeft, QSize(std::max(measure.width, 0), measure.cellHeight));
-            boxes.push_back(cells | measuring.inkBounds(text->text).translated(text->topLeft));
+            const QRect ink = measuring.inkBounds(text->text).translated(text->topLeft);
+            extents.push_back({ink, cells | ink});
         }
     }
-    return boxes;
+    return extents;
 }
 
 PagePlacement placementOnPaper(const std::vector<RecordedPage> &pages, const PaperFrame &paper)
 {
     SheetNeeds needs;
     for (const RecordedPage &page : pages) {
-        for (const QRect &box : drawnBoxes(page))
-            needs.body |= box;
+        for (const DrawnExtent &drawn : drawnExtents(page))
+            needs.body |= drawn.box;
     }
     return fitSheet(paper, needs);
 }

@@ -78,9 +78,15 @@ struct SheetNeeds
 
 class RecordedPage;
 
-// The box a reader of the page takes each drawn thing to cover, in sheet units: a line or a
-// circle with the pen's width, a text's ink together with its character cells.
-[[nodiscard]] std::vector<QRect> drawnBoxes(const RecordedPage &page);
+// What each thing drawn on a page covers, in sheet units: its ink (a line or a circle with
+// the pen's width, the outlines of a text's glyphs) and the box a reader of the page takes it
+// to fill (for a text, its ink together with its character cells).
+struct DrawnExtent
+{
+    QRect ink;
+    QRect box;
+};
+[[nodiscard]] std::vector<DrawnExtent> drawnExtents(const RecordedPage &page);
 
 // The placement that puts pages already recorded, as they are, on another paper: unchanged
 // where all that is drawn on them stays inside its printable area, else scaled and moved just

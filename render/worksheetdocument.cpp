@@ -150,15 +150,18 @@ bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
 {
     for (const RecordedPage &page : pages) {
         const QRect area = sheetFrameOf(page.placement());
-        const std::vector<QRect> boxes = drawnBoxes(page);
-        const std::size_t header = std::min(std::size_t(std::max(headerCommands, 0)), boxes.size());
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (!boxes[i].isEmpty() && !area.contains(boxes[i]))
+        const std::vector<DrawnExtent> drawn = drawnExtents(page);
+        const std::size_t header = std::min(std::size_t(std::max(headerCommands, 0)), drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (!drawn[i].box.isEmpty() && !area.contains(drawn[i].box))
                 return false;
             if (i >= header)
                 continue;
-            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                if (boxes[i].intersects(boxes[j]))
+            const QRect clearance = drawn[i].ink.adjusted(-kHeaderClearance, -kHeaderClearance, kHeaderClearance,
+                                                          kHeaderClearance);
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                if (drawn[i].box.intersects(drawn[j].box)
+                    || (j >= header && !drawn[i].ink.isEmpty() && clearance.intersects(drawn[j].ink)))
                     return false;
             }
             if (const auto *text = std::get_if<TextCommand>(&page.commands()[i]); text && text->font.stretch < kLeastLineStretch)
@@ -217,12 +220,15 @@ void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderConte
     SheetNeeds needs;
     needs.headerWidth = headerWidthFor(content);
     for (const RecordedPage &page : document.pages()) {
-        const std::vector<QRect> boxes = drawnBoxes(page);
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::vector<DrawnExtent> drawn = drawnExtents(page);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const QRect &box = drawn[i].box;
+            const QRect &ink = drawn[i].ink;
             if (int(i) < headerCommands)
-                needs.headerDepth = std::max(needs.headerDepth, boxes[i].top() + boxes[i].height());
+                needs.headerDepth = std::max({needs.headerDepth, box.top() + box.height(),
+                                              ink.isEmpty() ? 0 : ink.top() + ink.height() + kHeaderClearance});
             else
-                needs.body |= boxes[i];
+                needs.body |= box;
         }
     }
     double largest = 1.0;

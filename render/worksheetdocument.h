@@ -67,6 +67,9 @@ struct PageFrame
 // out, down to this percentage of their natural width; narrower is no room for the header.
 inline constexpr int kLeastLineStretch = 85;
 
+// The header's ink keeps this far from the figures' (a millimetre: closer reads as touching).
+inline constexpr int kHeaderClearance = 10;
+
 struct HeaderContent
 {
     std::int32_t questionNumber = 0;
@@ -134,8 +137,8 @@ void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderConte
 
 // Whether the recorded pages, drawn where their placement puts them, stay inside the printable
 // area with nothing over anything else: the first `headerCommands` commands of each page are
-// its header, which must not touch the figures nor squeeze a question line below
-// kLeastLineStretch.
+// its header, whose texts must not touch each other nor the figures (their ink kept
+// kHeaderClearance away) nor squeeze a question line below kLeastLineStretch.
 [[nodiscard]] bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands);
 
 } // namespace zanomi

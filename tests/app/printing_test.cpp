@@ -92,6 +92,7 @@ struct PreviewSession
     QStringList numberAfterEachPrint; // edtPrintNum while the preview is still open
     bool stayedOpen = false;
     int dialogsShown = 0;
+    std::vector<RecordedPage> pagesShown; // the document as the preview opened on it
 };
 
 std::vector<TextCommand> textsOf(const RecordedPage &page)
@@ -149,6 +150,7 @@ protected:
         });
         const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
             session.opened = true;
+            session.pagesShown = form->plPrev1->pages();
             auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
             session.printButtonFound = print != nullptr;
             if (!print)
@@ -642,6 +644,73 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{"letter_default_also_a4", "Letter:72,A4:18", QStringLiteral("A4"), kA4Points, 18, true},
                       PrinterCase{"letter_only", "Letter:72", QStringLiteral("Letter"), kLetterPoints, 72, false}),
     [](const ::testing::TestParamInfo<PrinterCase> &info) { return std::string(info.param.name); });
+
+// Printing once on another printer leaves no spoiled sheet behind: the preview made after it
+// is made for that printer, printing it on the first one again fits it there, and the next
+// preview is the first printer's sheet as before.
+class PaperPrintingAfterAnotherPrinter : public SettingsWindowOnSandbox
+{
+protected:
+    void TearDown() override { runCupsSandbox({QStringLiteral("remove"), kLetterQueue}); }
+
+    const QString kLetterQueue = QStringLiteral("Zanomi_letter_only");
+};
+
+TEST_F(PaperPrintingAfterAnotherPrinter, LeavesEveryLaterSheetWhole)
+{
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), kLetterQueue, QStringLiteral("--papers=Letter:72")}));
+    QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
+    const PrinterCase letter{"letter", "", QStringLiteral("Letter"), kLetterPoints, 72, false};
+    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, 12, true};
+
+    struct Step
+    {
+        const char *what;
+        DialogAnswer answer;
+        const PrinterCase &printer;
+        PrintedJob job;
+        std::vector<RecordedPage> shown;
+        std::vector<RecordedPage> pages;
+    };
+    std::vector<Step> steps{{"the first preview, printed on the Letter printer", allPagesOn(kLetterQueue), letter, {}, {}, {}},
+                            {"the next preview, printed on FinePrint", allPagesOn(kQueue), finePrint, {}, {}, {}},
+                            {"the preview after that, printed as it comes", allPages, finePrint, {}, {}, {}}};
+    for (Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = lastPrintedJobId();
+        const PreviewSession session = previewAndPrint({step.answer});
+        ASSERT_TRUE(session.opened);
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+        const std::optional<PrintedJob> job = waitForPrintedJob(before);
+        ASSERT_TRUE(job);
+        step.job = *job;
+        step.shown = session.pagesShown;
+        step.pages = form->plPrev1->pages();
+    }
+
+    // The second preview was made for the Letter printer it followed: on Letter paper, all of
+    // it inside the printable area there.
+    ASSERT_FALSE(steps[1].shown.empty());
+    const PagePlacement &onLetter = steps[1].shown.front().placement();
+    EXPECT_EQ(onLetter.frame.paper, QSize(2159, 2794));
+    EXPECT_LT(onLetter.scale, 1.0);
+    for (const DrawnExtent &drawn : drawnExtents(steps[1].shown.front()))
+        EXPECT_TRUE(onLetter.frame.printableArea.contains(onLetter.sheetToPaper().mapRect(drawn.box)));
+    const std::vector<PaperSheet> reference = paperSheets(steps[2].job);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        expectSoundJob(step.job, step.printer, step.pages, reference);
+    }
+
+    // The last sheet is FinePrint's as at the start: unscaled, its header where it was.
+    EXPECT_TRUE(steps[2].pages.front().placement().isUnscaled());
+    const std::vector<TextCommand> first = textsOf(steps[0].pages.front());
+    const std::vector<TextCommand> last = textsOf(steps[2].pages.front());
+    ASSERT_GE(first.size(), 5u);
+    ASSERT_GE(last.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(last[i].topLeft, first[i].topLeft) << last[i].text.toStdString();
+}
 
 // When the printer system refuses the job: the reason in a message, no number raised, and
 // the preview still open.

@@ -1261,6 +1261,71 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
     }
 }
 
+// A printer description that claims an impossible printable area: one larger than the paper
+// counts as the paper itself, and one 2 cm wide, too narrow for any sheet, gets the whole
+// sheet drawn small enough to fit in it, as wide margins do. Either way every word stands
+// inside the area, the number left of the name bracket, no word over another, and the
+// question line as little condensed as on a sound printer.
+TEST_F(HeaderOnPrinter, ImpossiblePrintableAreasStillGiveAWholeSheet)
+{
+    const QString longest = QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。");
+    // The command takes the first queue whose name the preset "FinePrint" holds: "Fine".
+    const QString queue = QStringLiteral("Fine");
+    const Restore removeQueue([&] { runCupsSandbox({QStringLiteral("remove"), queue}); });
+    struct Case
+    {
+        const char *what;
+        const char *papers;
+        QRectF area; // points
+    };
+    const Case cases[] = {
+        {"a sound printer, for the question line's proportions", "A4:12", QRectF(12, 12, 571.28, 817.89)},
+        {"an area larger than the paper", "A4:-50/-50/645/891", QRectF(0, 0, 595.28, 841.89)},
+        {"an area 2 cm wide", "A4:288/18/345/824", QRectF(288, 17.89, 57, 806)},
+    };
+    double soundProportion = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), queue, QStringLiteral("--papers=") + c.papers}));
+        const QString pdf = path(queue + QString::number(&c - cases) + QStringLiteral(".pdf"));
+        const CommandRun run = runPdf({QStringLiteral("--date-line"), QStringLiteral("--line1"), longest, pdf});
+        ASSERT_EQ(run.exitCode, 0) << run;
+        const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+        ASSERT_EQ(pages.size(), 2u);
+        for (const std::vector<PdfText> &words : pages) {
+            const PdfText *number = nullptr;
+            const PdfText *bracket = nullptr;
+            const PdfText *line = nullptr;
+            for (const PdfText &word : words) {
+                SCOPED_TRACE(word.text.toStdString());
+                EXPECT_TRUE(c.area.adjusted(-0.3, -0.3, 0.3, 0.3).contains(word.box))
+                    << word.box.left() << ',' << word.box.top() << ' ' << word.box.right() << ',' << word.box.bottom();
+                if (word.text.startsWith(QStringLiteral("問題No.")))
+                    number = &word;
+                else if (word.text == QStringLiteral("（") && !bracket)
+                    bracket = &word;
+                else if (longest.contains(word.text) && word.text.size() > 20)
+                    line = &word;
+            }
+            ASSERT_TRUE(number && bracket && line);
+            EXPECT_LT(number->box.right(), bracket->box.left());
+            const double proportion = line->box.width() / line->box.height();
+            if (soundProportion == 0)
+                soundProportion = proportion;
+            EXPECT_GE(proportion, soundProportion * kLeastLineStretch / 100.0);
+            // Header words never cover each other.
+            for (const PdfText &word : words) {
+                for (const PdfText &other : words) {
+                    if (&word != &other && word.box.bottom() < line->box.bottom() + 1
+                        && other.box.bottom() < line->box.bottom() + 1)
+                        EXPECT_FALSE(word.box.intersects(other.box)) << word.text.toStdString() << " / " << other.text.toStdString();
+                }
+            }
+        }
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("remove"), queue}));
+    }
+}
+
 TEST_F(HeaderOnPrinter, NoSchedulerOrASilentOneLeavesTheMarginFrame)
 {
     const SilentPrinterSystem silent;

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <cups/cups.h>
+#include <sys/stat.h>
 
 #include "cupssandbox.h"
 #include "widgets/errorreport.h"
@@ -682,6 +686,81 @@ TEST_F(PreviewPrinting, PrintToFileWritesThePdfAndCountsItsPages)
     ASSERT_EQ(pdfPageCount(fileName), 1);
     EXPECT_TRUE(printedText(fileName, 0).contains(kAnswerText));
     EXPECT_FALSE(waitForPrintedJob(before, 1500ms)) << "a file print went to the queue";
+}
+
+// "Print to file" writes only a file: a name that stands for a pipe or a folder is refused in
+// the program's words and left as it was, nothing is counted, and nothing of the attempt stays
+// beside it; an existing file is replaced whole (a link writes the file it names), keeping its
+// access.
+TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString subfolder = folder.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(subfolder));
+    const QString existing = folder.filePath(QStringLiteral("old.pdf"));
+    const QString linked = folder.filePath(QStringLiteral("linked.pdf"));
+    const QString link = folder.filePath(QStringLiteral("link.pdf"));
+    for (const QString &name : {existing, linked}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older worksheet");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    }
+    ASSERT_TRUE(QFile::link(linked, link));
+
+    struct Case
+    {
+        const char *what;
+        QString name;
+        QString refusal; // empty: written
+        QString written; // the file that holds the PDF afterwards
+    };
+    const Case cases[] = {
+        {"a pipe", pipe, QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした").arg(pipe), {}},
+        {"a folder", subfolder, QStringLiteral("「%1」はフォルダのため、印刷できませんでした").arg(subfolder), {}},
+        {"a missing folder", folder.filePath(QStringLiteral("missing/sheet.pdf")),
+         QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（ファイルまたはフォルダがありません")
+             .arg(folder.filePath(QStringLiteral("missing/sheet.pdf"))),
+         {}},
+        {"an existing file", existing, {}, existing},
+        {"a link to a file", link, {}, linked},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportedErrors reports;
+        const auto toFile = [&](QPrintDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(c.name);
+            acceptAllPages(dialog);
+        };
+        const std::vector<int> printed = printFromWindow(m_preview, toFile);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(printed, (std::vector<int>{1, 2}));
+            EXPECT_TRUE(reports.messages.isEmpty()) << reports.messages.join(u'/').toStdString();
+            EXPECT_EQ(pdfPageCount(c.written), 2);
+            struct stat written = {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.written).constData(), &written), 0);
+            EXPECT_EQ(written.st_mode & 07777, 0640u) << "the file keeps its access";
+        } else {
+            EXPECT_TRUE(printed.empty());
+            ASSERT_EQ(reports.messages.size(), 1);
+            EXPECT_TRUE(reports.messages.front().startsWith(c.refusal)) << reports.messages.front().toStdString();
+        }
+    }
+    struct stat status = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe stays a pipe";
+    EXPECT_TRUE(QFileInfo(subfolder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"folder.pdf", "link.pdf", "linked.pdf", "old.pdf", "pipe.pdf"}))
+        << "nothing left beside them";
 }
 
 // ---- Without a printer ----------------------------------------------------------------------

@@ -85,7 +85,6 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
         scale = std::min(scale, double(area.width()) / body.width());
     if (tall > 0)
         scale = std::min(scale, double(area.height()) / tall);
-    scale = std::max(scale, 1e-3);
 
     const QPointF wanted = onSheet ? QPointF(0, 0)
                                    : QPointF((frame.paper.width() - kSheetWidth * scale) / 2,

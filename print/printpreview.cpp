@@ -175,7 +175,7 @@ int PrintPreview::printPages(const std::vector<int> &pages)
         // its printable area; the preview shows them so from now on.
         const PaperFrame paper = m_printer.paperFrame();
         if (placement().frame != paper)
-            setPlacement(placementOnPaper(this->pages(), paper));
+            placeOn(placementOnPaper(this->pages(), paper));
         const QByteArray pdf = renderPdf(content, Title);
         QPrinter &printer = m_printer.printer();
         if (printer.outputFormat() == QPrinter::PdfFormat) {

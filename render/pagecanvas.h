@@ -114,14 +114,27 @@ struct CharBearings
 class RecordedPage
 {
 public:
-    explicit RecordedPage(const PagePlacement &placement = {}) : m_placement(placement) {}
+    explicit RecordedPage(const PagePlacement &placement = {})
+        : m_placement(placement), m_layoutArea(placement.sheetArea())
+    {
+    }
 
     const std::vector<DrawCommand> &commands() const { return m_commands; }
     // Where drawing may go, in page units; empty for no limit.
     QRect printableArea() const { return m_placement.sheetArea(); }
+    // Where the page was laid out to be seen when it was drawn, in page units; empty for no
+    // limit. What lies beyond was never meant to show.
+    QRect layoutArea() const { return m_layoutArea; }
     // The paper the page is printed on and where the sheet stands on it.
     const PagePlacement &placement() const { return m_placement; }
-    void setPlacement(const PagePlacement &placement) { m_placement = placement; }
+    // The paper the page is laid out for, before anything is drawn on it.
+    void setPlacement(const PagePlacement &placement)
+    {
+        m_placement = placement;
+        m_layoutArea = placement.sheetArea();
+    }
+    // The page as it is, put on another paper.
+    void placeOn(const PagePlacement &placement) { m_placement = placement; }
     void append(DrawCommand command) { m_commands.push_back(std::move(command)); }
 
     // Replays the page on a painter whose coordinates are tenths of a millimetre on the
@@ -131,6 +144,7 @@ public:
 
 private:
     PagePlacement m_placement;
+    QRect m_layoutArea;
     std::vector<DrawCommand> m_commands;
 };
 

@@ -46,6 +46,13 @@ void PageDocument::setPlacement(const PagePlacement &placement)
         page.setPlacement(placement);
 }
 
+void PageDocument::placeOn(const PagePlacement &placement)
+{
+    m_placement = placement;
+    for (RecordedPage &page : m_pages)
+        page.placeOn(placement);
+}
+
 void PageDocument::startPage()
 {
     m_pages.emplace_back(m_placement);

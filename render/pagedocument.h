@@ -34,9 +34,11 @@ public:
     // unclipped.
     void setPrintableArea(const QRect &area);
     QRect printableArea() const { return m_placement.sheetArea(); }
-    // The paper the document is printed on and where its sheets stand on it: for the pages
+    // The paper the document is laid out for and where its sheets stand on it: for the pages
     // to come and for every page recorded so far.
     void setPlacement(const PagePlacement &placement);
+    // Every page as it is, put on another paper (and the pages to come).
+    void placeOn(const PagePlacement &placement);
     const PagePlacement &placement() const { return m_placement; }
 
     PageCanvas &canvas() { return m_canvas; }

@@ -128,8 +128,9 @@ PagePlacement placementOnPaper(const std::vector<RecordedPage> &pages, const Pap
 {
     SheetNeeds needs;
     for (const RecordedPage &page : pages) {
+        const QRect seen = page.layoutArea();
         for (const DrawnExtent &drawn : drawnExtents(page))
-            needs.body |= drawn.box;
+            needs.body |= seen.isEmpty() ? drawn.box : drawn.box & seen;
     }
     return fitSheet(paper, needs);
 }

@@ -89,8 +89,8 @@ struct DrawnExtent
 [[nodiscard]] std::vector<DrawnExtent> drawnExtents(const RecordedPage &page);
 
 // The placement that puts pages already recorded, as they are, on another paper: unchanged
-// where all that is drawn on them stays inside its printable area, else scaled and moved just
-// enough, the same for every page.
+// where all that was drawn to be seen on them (inside the area each was laid out for) stays
+// inside its printable area, else scaled and moved just enough, the same for every page.
 [[nodiscard]] PagePlacement placementOnPaper(const std::vector<RecordedPage> &pages, const PaperFrame &paper);
 
 } // namespace zanomi

@@ -77,8 +77,9 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
         scale = std::min({scale, double(frame.paper.width()) / kSheetWidth, double(frame.paper.height()) / kSheetHeight});
     // The header's width, the body's width, and the header above the body, within the area.
     const QRect &body = needs.body;
-    const double bodyTop = double(body.top()) - needs.headerDepth; // where the area's top may be at most
-    const double tall = double(body.top() + body.height()) - bodyTop;
+    // Where the area's top may be at most: the header's depth above the body.
+    const double bodyTop = body.isEmpty() ? kSheetHeight : double(body.top()) - needs.headerDepth;
+    const double tall = body.isEmpty() ? 0 : double(body.top() + body.height()) - bodyTop;
     if (needs.headerWidth > 0)
         scale = std::min(scale, double(area.width()) / needs.headerWidth);
     if (body.width() > 0)
@@ -92,8 +93,14 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
     // Sheet point p lands at offset + scale·p: the body's left edge no further left than the
     // area's, its right edge no further right, the area's top at or above bodyTop, the body's
     // bottom inside.
-    const Range across{area.left() - scale * body.left(), area.left() + area.width() - scale * (body.left() + body.width())};
-    const Range down{area.top() - scale * bodyTop, area.top() + area.height() - scale * (body.top() + body.height())};
+    // Nothing to keep inside: anywhere on the paper.
+    constexpr double kAnywhere = 1e12;
+    const Range across = body.isEmpty() ? Range{-kAnywhere, kAnywhere}
+                                        : Range{area.left() - scale * body.left(),
+                                                area.left() + area.width() - scale * (body.left() + body.width())};
+    const Range down = body.isEmpty() ? Range{area.top() - scale * bodyTop, kAnywhere}
+                                      : Range{area.top() - scale * bodyTop,
+                                              area.top() + area.height() - scale * (body.top() + body.height())};
     placement.scale = scale;
     placement.offset = QPointF(within(wanted.x(), across), within(wanted.y(), down));
     return placement;

@@ -107,8 +107,17 @@ int textReach(PageSurface &surface, const QString &text)
         - std::min(0, ink.left());
 }
 
+// The least stretch a question line of this natural reach may be condensed to where a sheet
+// holds it: kLeastLineStretch of what the widest sheet gives it (a line too long for the whole
+// A4 sheet is condensed on every printer).
+int leastStretchFor(int naturalReach)
+{
+    const int onSheet = naturalReach > kSheetWidth - 50 ? int(100LL * (kSheetWidth - 50) / naturalReach) : 100;
+    return onSheet * kLeastLineStretch / 100;
+}
+
 // How wide the printable area must be for the header: the number clear of the name bracket,
-// each question line no more condensed than kLeastLineStretch, the date line whole.
+// each question line no more condensed than its least stretch, the date line whole.
 int headerWidthFor(const HeaderContent &content)
 {
     PageCanvas canvas;
@@ -123,7 +132,7 @@ int headerWidthFor(const HeaderContent &content)
     surface.setFontHeight(kQuestionHeight);
     for (const QString &line : {content.line1, content.line2}) {
         const int natural = textReach(surface, line);
-        width = std::max(width, 50 + int((std::int64_t(natural) * (kLeastLineStretch + 1) + 99) / 100));
+        width = std::max(width, 50 + int((std::int64_t(natural) * (leastStretchFor(natural) + 1) + 99) / 100));
     }
     if (content.showDateLine) {
         surface.setFontHeight(kDateHeight);
@@ -164,8 +173,14 @@ bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
                     || (j >= header && !drawn[i].ink.isEmpty() && clearance.intersects(drawn[j].ink)))
                     return false;
             }
-            if (const auto *text = std::get_if<TextCommand>(&page.commands()[i]); text && text->font.stretch < kLeastLineStretch)
-                return false;
+            if (const auto *text = std::get_if<TextCommand>(&page.commands()[i]); text && text->font.stretch < 100) {
+                PageCanvas canvas;
+                canvas.font = text->font;
+                canvas.font.stretch = 100;
+                PageSurface surface(canvas);
+                if (text->font.stretch < leastStretchFor(textReach(surface, text->text)))
+                    return false;
+            }
         }
     }
     return true;
@@ -203,20 +218,23 @@ void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderConte
             steps.drawFigure(surface, slot, FigureForm::Answer);
     };
 
-    // On A4 the sheet is first laid out as it is, from the printable area; mostly it holds.
+    // On A4 the sheet is first laid out as it is, from the printable area, and mostly it holds;
+    // on other paper, first as the whole sheet drawn on it.
     PagePlacement placement;
     placement.frame = paper;
-    if (paper.isSheet()) {
-        record(placement, frame.anchors);
-        if (layoutHolds(document.pages(), headerCommands))
-            return;
+    HeaderAnchors anchors = frame.anchors;
+    if (!paper.isSheet()) {
+        placement = fitSheet(paper, SheetNeeds{});
+        const QRect area = sheetFrameOf(placement);
+        anchors = HeaderAnchors{area.left(), area.top(), area.width()};
     }
+    record(placement, anchors);
+    if (layoutHolds(document.pages(), headerCommands))
+        return;
 
-    // Laid out on the bare sheet, to learn what it needs; then laid out and placed for the
-    // paper, a little smaller each time it does not hold.
-    PagePlacement bare;
-    bare.frame = PaperFrame{};
-    record(bare, headerAnchorsFor(0, 0, 0));
+    // What that sheet needs of the printable area; then laid out and placed for the paper, a
+    // little smaller each time it does not hold. The figures' values keep to the printable
+    // area they are drawn for, so they never ask for more room than they had.
     SheetNeeds needs;
     needs.headerWidth = headerWidthFor(content);
     for (const RecordedPage &page : document.pages()) {
@@ -225,8 +243,8 @@ void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderConte
             const QRect &box = drawn[i].box;
             const QRect &ink = drawn[i].ink;
             if (int(i) < headerCommands)
-                needs.headerDepth = std::max({needs.headerDepth, box.top() + box.height(),
-                                              ink.isEmpty() ? 0 : ink.top() + ink.height() + kHeaderClearance});
+                needs.headerDepth = std::max({needs.headerDepth, box.top() + box.height() - anchors.top,
+                                              ink.isEmpty() ? 0 : ink.top() + ink.height() + kHeaderClearance - anchors.top});
             else
                 needs.body |= box;
         }

@@ -64,7 +64,8 @@ struct PageFrame
 };
 
 // Question lines may be condensed to fit the printable area's width as the worksheet is laid
-// out, down to this percentage of their natural width; narrower is no room for the header.
+// out, down to this percentage of their natural width (of the width the whole sheet gives a
+// line too long even for that); narrower is no room for the header.
 inline constexpr int kLeastLineStretch = 85;
 
 // The header's ink keeps this far from the figures' (a millimetre: closer reads as touching).

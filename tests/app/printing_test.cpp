@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMarginsF>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -444,14 +445,14 @@ DialogAnswer allPagesOn(const QString &queue)
 
 // A queue of the sandbox described by its papers (cups-sandbox.sh add --papers), and what a
 // worksheet printed on it must be: the paper the job asks for, that paper's size, and the
-// printer's margin on every side of it, in points.
+// printer's margins on it (left, top, right, bottom), in points.
 struct PrinterCase
 {
     const char *name;
     const char *papers;
     QString media;
     QSizeF paperPoints;
-    double marginPoints;
+    QMarginsF margins;
     // Whether the sheet keeps its size there (it may still move down, clear of the header).
     bool fullSize;
 };
@@ -545,7 +546,7 @@ void expectSoundJob(const PrintedJob &job, const PrinterCase &c, const std::vect
         EXPECT_EQ(sheet.words.size(), reference[page].words.size()) << "every text of the sheet is on the paper";
 
         const QRectF printable = QRectF(QPointF(0, 0), c.paperPoints)
-                                     .adjusted(c.marginPoints, c.marginPoints, -c.marginPoints, -c.marginPoints)
+                                     .marginsRemoved(c.margins)
                                      .adjusted(-kSlack, -kSlack, kSlack, kSlack);
         const std::vector<PaperCircle> circles = circlesOnPaper(pages[page]);
         ASSERT_FALSE(circles.empty());
@@ -607,7 +608,7 @@ TEST_P(PaperPrintingOnEveryPrinter, GetsTheWholeWorksheetInsideItsPrintableArea)
     const std::optional<PrintedJob> fine = printOnce(allPages);
     ASSERT_TRUE(fine);
     const std::vector<PaperSheet> reference = paperSheets(*fine);
-    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, 12, true};
+    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true};
     {
         SCOPED_TRACE("the reference sheet on FinePrint");
         expectSoundJob(*fine, finePrint, form->plPrev1->pages(), reference);
@@ -628,7 +629,7 @@ TEST_P(PaperPrintingOnEveryPrinter, GetsTheWholeWorksheetInsideItsPrintableArea)
         SCOPED_TRACE("a preview made for that printer");
         expectSoundJob(*made, c, form->plPrev1->pages(), reference);
         EXPECT_EQ(form->plPrev1->placement().scale == 1.0, c.fullSize) << form->plPrev1->placement().scale;
-        if (c.marginPoints <= 12 && c.media == u"A4") {
+        if (c.margins.left() <= 12 && c.margins.top() <= 12 && c.media == u"A4") {
             EXPECT_TRUE(form->plPrev1->placement().isUnscaled()) << "small margins: the sheet as it always was";
         }
     }
@@ -636,13 +637,21 @@ TEST_P(PaperPrintingOnEveryPrinter, GetsTheWholeWorksheetInsideItsPrintableArea)
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, PaperPrintingOnEveryPrinter,
-    ::testing::Values(PrinterCase{"no_margins", "A4:0", QStringLiteral("A4"), kA4Points, 0, true},
-                      PrinterCase{"margins_4_2mm", "A4:12", QStringLiteral("A4"), kA4Points, 12, true},
-                      PrinterCase{"margins_6_35mm", "A4:18", QStringLiteral("A4"), kA4Points, 18, true},
-                      PrinterCase{"margins_12_7mm", "A4:36", QStringLiteral("A4"), kA4Points, 36, true},
-                      PrinterCase{"margins_25_4mm", "A4:72", QStringLiteral("A4"), kA4Points, 72, false},
-                      PrinterCase{"letter_default_also_a4", "Letter:72,A4:18", QStringLiteral("A4"), kA4Points, 18, true},
-                      PrinterCase{"letter_only", "Letter:72", QStringLiteral("Letter"), kLetterPoints, 72, false}),
+    ::testing::Values(PrinterCase{"no_margins", "A4:0", QStringLiteral("A4"), kA4Points, {}, true},
+                      PrinterCase{"margins_4_2mm", "A4:12", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true},
+                      PrinterCase{"margins_6_35mm", "A4:18", QStringLiteral("A4"), kA4Points, {18, 18, 18, 18}, true},
+                      PrinterCase{"margins_12_7mm", "A4:36", QStringLiteral("A4"), kA4Points, {36, 36, 36, 36}, true},
+                      PrinterCase{"margins_25_4mm", "A4:72", QStringLiteral("A4"), kA4Points, {72, 72, 72, 72}, false},
+                      PrinterCase{"letter_default_also_a4", "Letter:72,A4:18", QStringLiteral("A4"), kA4Points,
+                                  {18, 18, 18, 18}, true},
+                      PrinterCase{"letter_only", "Letter:72", QStringLiteral("Letter"), kLetterPoints,
+                                  {72, 72, 72, 72}, false},
+                      // Printer descriptions that claim the impossible: an area larger than
+                      // the paper is the paper; one 2 cm wide holds only a small sheet.
+                      PrinterCase{"area_beyond_the_paper", "A4:-50/-50/645/891", QStringLiteral("A4"), kA4Points, {},
+                                  true},
+                      PrinterCase{"area_2cm_wide", "A4:288/18/345/824", QStringLiteral("A4"), kA4Points,
+                                  {288, 17.89, 250.28, 18}, false}),
     [](const ::testing::TestParamInfo<PrinterCase> &info) { return std::string(info.param.name); });
 
 // Printing once on another printer leaves no spoiled sheet behind: the preview made after it
@@ -660,8 +669,8 @@ TEST_F(PaperPrintingAfterAnotherPrinter, LeavesEveryLaterSheetWhole)
 {
     ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), kLetterQueue, QStringLiteral("--papers=Letter:72")}));
     QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
-    const PrinterCase letter{"letter", "", QStringLiteral("Letter"), kLetterPoints, 72, false};
-    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, 12, true};
+    const PrinterCase letter{"letter", "", QStringLiteral("Letter"), kLetterPoints, {72, 72, 72, 72}, false};
+    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true};
 
     struct Step
     {

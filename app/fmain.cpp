@@ -203,6 +203,11 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
+    measurePrinterPage();
+}
+
+void TForm1::measurePrinterPage()
+{
     m_pageGeometry = measurePageGeometry(
         [this](int code) { return plSetPrinter1.PrinterMetric(code); });
 }
@@ -300,9 +305,9 @@ void TForm1::btnPreviewClick()
 {
     QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
 
-    // The page of the printer the worksheet is for: the one chosen in the print dialog last
-    // time, if the teacher chose another.
-    FormShow();
+    // The page of the printer the worksheet is for, measured again: the teacher may have
+    // chosen another printer in the print dialog since the window was shown.
+    measurePrinterPage();
     PageFrame frame;
     frame.anchors = headerAnchorsFor(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
     const PaperFrame paper = plSetPrinter1.paperFrame();

@@ -221,6 +221,11 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
+    measurePrinterPage();
+}
+
+void TForm1::measurePrinterPage()
+{
     m_pageGeometry = measurePageGeometry(
         [this](int code) { return plSetPrinter1.PrinterMetric(code); });
 }
@@ -318,8 +323,14 @@ void TForm1::btnPreviewClick()
 {
     QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
 
-    const HeaderAnchors anchors = headerAnchorsFor(
-        m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
+    // The page of the printer the worksheet is for, measured again: the teacher may have
+    // chosen another printer in the print dialog since the window was shown.
+    measurePrinterPage();
+    PageFrame frame;
+    frame.anchors = headerAnchorsFor(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
+    const PaperFrame paper = plSetPrinter1.paperFrame();
+    frame.printableArea = paper.printableArea;
+    frame.paper = paper.paper;
     HeaderContent content;
     content.line1 = edtQuestMes1->text();
     content.line2 = edtQuestMes2->text();
@@ -332,7 +343,7 @@ void TForm1::btnPreviewClick()
         DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
                         place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
     };
-    recordWorksheet(*plPrev1, anchors, content, QuestionNumber, steps);
+    recordWorksheet(*plPrev1, frame, content, QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->PageNames = {QStringLiteral("問題用紙"), QStringLiteral("解答用紙")};
     plPrev1->StatusNote = withOtherAnswers == 0

@@ -97,6 +97,8 @@ private:
     void createControls();
     void connectHandlers();
     void applySettingsRules();
+    // The printer's page into PageGeometry, as the window is shown and before every build.
+    void measurePrinterPage();
     void applyPlacementRule();
 
     PageGeometry m_pageGeometry;

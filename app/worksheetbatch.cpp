@@ -172,7 +172,6 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         random.seedFromClock();
 
     PageDocument document;
-    document.setPrintableArea(frame.printableArea);
     ProblemSet problems{};
     WorksheetFigures figures;
     FigureChoices choices;
@@ -199,7 +198,7 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         // Every worksheet of a batch has its own number; what the document makes of it
         // after the answer sheet is of no use to a file.
         WorksheetNumber number(std::int32_t(batch.firstNumber + index));
-        recordWorksheet(document, frame.anchors, content, number, steps);
+        recordWorksheet(document, frame, content, number, steps);
     };
 
     const int pageCount = 2 * batch.count;

@@ -73,12 +73,8 @@ struct WorksheetBatch
 // GenerationError, same message) for the first setting it refuses.
 [[nodiscard]] WorksheetBatch settleBatch(const BatchRequest &request);
 
-// Where the header stands and where drawing is clipped, in tenths of a millimetre.
-struct PageFrame
-{
-    HeaderAnchors anchors;
-    QRect printableArea;
-};
+// The page a batch is written on (PageFrame, render/worksheetdocument.h) is A4: where the
+// header stands and where drawing is clipped, in tenths of a millimetre.
 
 // A 5 mm margin all round the A4 sheet, for a machine without a printer.
 [[nodiscard]] PageFrame marginFrame();

@@ -72,10 +72,10 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    static QSize sizeAt(double scale)
+    static QSize sizeAt(double scale, const QSize &paper)
     {
-        return QSize(int(std::ceil(kSheetWidth * scale)) + 2 * kMargin + kShadow,
-                     int(std::ceil(kSheetHeight * scale)) + 2 * kMargin + kShadow);
+        return QSize(int(std::ceil(paper.width() * scale)) + 2 * kMargin + kShadow,
+                     int(std::ceil(paper.height() * scale)) + 2 * kMargin + kShadow);
     }
 
 protected:
@@ -83,15 +83,17 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Dark));
+        // The paper the page is printed on, with the sheet where the printer puts it.
         const double scale = m_window.pixelsPerUnit();
-        const QRectF sheet(kMargin, kMargin, kSheetWidth * scale, kSheetHeight * scale);
-        painter.fillRect(sheet.translated(kShadow, kShadow), QColor(0, 0, 0, 90));
-        painter.fillRect(sheet, Qt::white);
+        const QSize paperSize = m_window.paperSize();
+        const QRectF paper(kMargin, kMargin, paperSize.width() * scale, paperSize.height() * scale);
+        painter.fillRect(paper.translated(kShadow, kShadow), QColor(0, 0, 0, 90));
+        painter.fillRect(paper, Qt::white);
         if (const RecordedPage *page = m_window.pageOnView()) {
             painter.save();
-            painter.translate(sheet.topLeft());
+            painter.translate(paper.topLeft());
             painter.scale(scale, scale);
-            painter.setClipRect(QRectF(0, 0, kSheetWidth, kSheetHeight));
+            painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(paperSize)));
             page->replay(painter);
             painter.restore();
         }
@@ -260,6 +262,15 @@ const RecordedPage *PreviewWindow::pageOnView() const
     return &m_preview.pages()[size_t(m_page - 1)];
 }
 
+QSize PreviewWindow::paperSize() const
+{
+    const RecordedPage *page = pageOnView();
+    if (!page && pageCount() > 0)
+        page = &m_preview.pages().front();
+    const QSize paper = page ? page->placement().frame.paper : QSize();
+    return paper.isEmpty() ? QSize(kSheetWidth, kSheetHeight) : paper;
+}
+
 double PreviewWindow::actualSizeScale() const
 {
     return logicalDpiX() / kUnitsPerInch;
@@ -289,6 +300,8 @@ void PreviewWindow::showPage(int page)
     const int wanted = count == 0 ? 0 : std::clamp(page, 1, count);
     if (wanted != m_page) {
         m_page = wanted;
+        if (m_view->size() != PageView::sizeAt(m_scale, paperSize()))
+            showPaper();
         m_view->update();
     }
     updateControls();
@@ -365,14 +378,15 @@ void PreviewWindow::applyFit()
     const QSize room = m_area->maximumViewportSize();
     const double width = std::max(1, room.width() - 2 * kMargin - kShadow);
     const double height = std::max(1, room.height() - 2 * kMargin - kShadow);
+    const QSize paper = paperSize();
     double scale = m_scale;
     if (m_zoomMode == ZoomMode::WholePage) {
-        scale = std::min(width / kSheetWidth, height / kSheetHeight);
+        scale = std::min(width / paper.width(), height / paper.height());
     } else if (m_zoomMode == ZoomMode::PageWidth) {
-        scale = width / kSheetWidth;
-        if (kSheetHeight * scale > height) {
+        scale = width / paper.width();
+        if (paper.height() * scale > height) {
             const int bar = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area);
-            scale = std::max(1.0, width - bar) / kSheetWidth;
+            scale = std::max(1.0, width - bar) / paper.width();
         }
     }
     const double smallest = kZoomSteps.front() * actualSizeScale() / 2;
@@ -389,7 +403,7 @@ void PreviewWindow::setScale(double scale, const QPointF &anchor)
     const QPointF onSheet = (inView - QPointF(kMargin, kMargin)) / m_scale;
 
     m_scale = scale;
-    m_view->resize(PageView::sizeAt(scale));
+    m_view->resize(PageView::sizeAt(scale, paperSize()));
     m_view->update();
 
     const QPointF after = onSheet * scale + QPointF(kMargin, kMargin);
@@ -430,11 +444,22 @@ void PreviewWindow::updateControls()
     }
 }
 
+void PreviewWindow::showPaper()
+{
+    if (m_zoomMode == ZoomMode::Fixed)
+        m_view->resize(PageView::sizeAt(m_scale, paperSize()));
+    else
+        applyFit();
+    m_view->update();
+}
+
 void PreviewWindow::onPrintClicked()
 {
     if (pageCount() == 0)
         return;
     runReported([this] { m_preview.printWithDialog(this, m_page); });
+    // The pages may now stand on the paper of the printer chosen in the dialog.
+    showPaper();
 }
 
 bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)

@@ -4,9 +4,10 @@
 #pragma once
 // The modal preview window of PrintPreview.
 //
-// One page is on view at a time, drawn on white paper the size of an A4 sheet by replaying
-// its recorded commands through a page-units-to-pixels transform, clipped to the printable
-// area: the screen shows what the printer gets. The toolbar has the print button, page
+// One page is on view at a time, drawn on white paper the size of the printer's paper by
+// replaying its recorded commands through a page-units-to-pixels transform, placed on the
+// paper as the printer gets it and clipped to the printable area: the screen shows what the
+// printer gets. The toolbar has the print button, page
 // navigation, zoom and close; the status bar gives the page on view and the page count.
 //
 // Zoom is either a fit (whole page, page width), recomputed whenever the window is resized,
@@ -55,6 +56,8 @@ public:
     double zoomFactor() const;
     // Screen pixels per page unit (0.1 mm).
     double pixelsPerUnit() const { return m_scale; }
+    // The paper of the page on view, in page units: A4 unless the printer's paper is other.
+    QSize paperSize() const;
 
     QString pageStatusText() const;
     // The name a screen reader gives the page area: what the page on view is, and which.
@@ -93,6 +96,8 @@ private:
     void setScale(double scale, const QPointF &anchor);
     void applyFit();
     void turnTo(int page, bool toBottom);
+    // The page on view at the present zoom, sized to its paper.
+    void showPaper();
     void updateControls();
 
     PrintPreview &m_preview;

@@ -3,6 +3,8 @@
 
 #include "print/printersettings.h"
 
+#include <algorithm>
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -44,6 +46,8 @@ void PrinterSettings::selectPrinter(const QString &presetName)
     const QPrinterInfo info = QPrinterInfo::printerInfo(page.printerName());
     if (info.isNull())
         return;
+    m_papers = Papers{info.printerName(), info.supportedPageSizes(), info.defaultPageSize(),
+                      info.supportsCustomPageSizes()};
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // The stored settings: portrait, A4, 600 dpi, one copy. Pages are laid out from the
     // sheet's corner, so the printer must not shift them by its margins.
@@ -65,6 +69,22 @@ QString PrinterSettings::printerName() const
     return m_printer ? m_printer->printerName() : QString();
 }
 
+const PrinterSettings::Papers &PrinterSettings::papers()
+{
+    // A file takes any paper; a printer is asked again only once the dialog changed it.
+    const QString name = m_printer->outputFormat() == QPrinter::NativeFormat ? m_printer->printerName() : QString();
+    if (name != m_papers.printer) {
+        m_papers = Papers{name, {}, {}, false};
+        if (!name.isEmpty()) {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+            m_papers.sizes = info.supportedPageSizes();
+            m_papers.own = info.defaultPageSize();
+            m_papers.anySize = info.supportsCustomPageSizes();
+        }
+    }
+    return m_papers;
+}
+
 bool PrinterSettings::SelectPaper(int paperCode)
 {
     if (!m_printer)
@@ -72,8 +92,35 @@ bool PrinterSettings::SelectPaper(int paperCode)
     const QPageSize wanted = pageSizeForCode(paperCode);
     if (!wanted.isValid())
         return false;
-    m_printer->setPageSize(wanted);
-    return m_printer->pageLayout().pageSize().isEquivalentTo(wanted);
+    // Where the printer lists the paper (as the print dialog finds it: by kind, else by size),
+    // takes any size, or lists none (a queue without a description takes what it is sent),
+    // the print support picks the printer's own entry for it.
+    const Papers &listed = papers();
+    const bool offered = listed.sizes.isEmpty() || listed.anySize
+        || std::any_of(listed.sizes.begin(), listed.sizes.end(), [&](const QPageSize &size) {
+               return size.id() == wanted.id() || size.sizePoints() == wanted.sizePoints();
+           });
+    if (offered) {
+        m_printer->setPageSize(wanted);
+    } else {
+        m_printer->setPageSize(listed.own.isValid() ? listed.own : listed.sizes.front());
+        return false;
+    }
+    return m_printer->pageLayout().pageSize().id() == wanted.id();
+}
+
+void PrinterSettings::keepStoredPaper()
+{
+    SelectPaper(kPaperA4);
+}
+
+PaperFrame PrinterSettings::paperFrame() const
+{
+    if (!m_printer)
+        return {};
+    const QPageLayout printable = printableLayout(m_printer->pageLayout());
+    const QSizeF paper = printable.fullRect(QPageLayout::Millimeter).size() * 10;
+    return {QSize(qRound(paper.width()), qRound(paper.height())), printableAreaInTenthsMm(printable)};
 }
 
 int PrinterSettings::PrinterMetric(int code) const

@@ -17,11 +17,14 @@
 
 #include <memory>
 
+#include <QList>
+#include <QPageSize>
 #include <QRect>
 #include <QString>
 
 #include "printer/pagegeometry.h"
 #include "printer/printerchoice.h"
+#include "render/pageplacement.h"
 
 class QPrinter;
 
@@ -46,8 +49,18 @@ public:
     QString printerName() const;
 
     // Asks for a paper by the printer system's code; true when the printer reports that
-    // paper afterwards. A printer that cannot take it keeps its paper.
+    // paper afterwards. A printer that lists its papers without this one keeps its own (the
+    // one it is set to in the printer system).
     bool SelectPaper(int paperCode);
+
+    // The stored paper again, A4 where the printer has it, after the print dialog may have
+    // picked another printer or paper; asks the printer system for the papers of a printer
+    // only when the printer changed.
+    void keepStoredPaper();
+
+    // The paper the printer prints on and its printable area, in tenths of a millimetre; the
+    // unclipped A4 sheet without a printer.
+    PaperFrame paperFrame() const;
 
     // One device metric of the current printer (codes in printer/pagegeometry.h); 0 without a
     // printer.
@@ -60,7 +73,18 @@ public:
     QPrinter &printer();
 
 private:
+    // The papers a printer lists, as it names them, and the one it is set to.
+    struct Papers
+    {
+        QString printer;
+        QList<QPageSize> sizes;
+        QPageSize own;
+        bool anySize = false;
+    };
+    const Papers &papers();
+
     std::unique_ptr<QPrinter> m_printer;
+    Papers m_papers;
     bool m_printerSystemSilent = false;
 };
 

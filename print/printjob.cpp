@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -18,10 +19,12 @@
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "printer/printerchoice.h"
 #include "printer/printerpage.h"
@@ -29,6 +32,8 @@
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
+#include "rules/filenames.h"
+#include "rules/systemerror.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
@@ -58,6 +63,12 @@ QStringList cupsOptionsOf(QPrinter &printer)
 bool selectsPages(const QString &optionName)
 {
     return optionName == u"page-ranges" || optionName == u"page-set";
+}
+
+// The paper is the program's choice (the printer's page size), never what the dialog left.
+bool selectsPaper(const QString &optionName)
+{
+    return optionName == u"media" || optionName == u"PageSize" || optionName == u"PageRegion";
 }
 
 // CUPS page-ranges syntax: comma-separated "n", "a-b", "a-" or "-b". nullopt when the
@@ -329,9 +340,14 @@ SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title)
     request.title = title;
     auto &options = request.options;
 
-    const QString media = printer.pageLayout().pageSize().key();
+    // The paper twice: by its common name for the printer system ("A4"), and by the printer's
+    // own name for it in its description, which picks the tray and the printable area.
+    const QPageSize paper = printer.pageLayout().pageSize();
+    const QString media = paper.id() == QPageSize::Custom ? paper.key() : QPageSize::key(paper.id());
     if (!media.isEmpty())
         options.emplace_back("media", media.toUtf8());
+    if (!paper.key().isEmpty())
+        options.emplace_back("PageSize", paper.key().toUtf8());
     const int copies = printer.copyCount();
     if (copies > 1) {
         options.emplace_back("copies", QByteArray::number(copies));
@@ -351,7 +367,7 @@ SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title)
     }
     const QStringList cupsOptions = cupsOptionsOf(printer);
     for (qsizetype i = 0; i + 1 < cupsOptions.size(); i += 2) {
-        if (!selectsPages(cupsOptions.at(i)))
+        if (!selectsPages(cupsOptions.at(i)) && !selectsPaper(cupsOptions.at(i)))
             options.emplace_back(cupsOptions.at(i).toUtf8(), cupsOptions.at(i + 1).toUtf8());
     }
     return request;
@@ -533,13 +549,104 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     return {jobId, whyPrinterStopped(connection, queueName)};
 }
 
+namespace {
+
+QString cannotSave(const QString &shown, int error)
+{
+    return QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（%2）").arg(shown, systemErrorText(error));
+}
+
+// The document under a name of its own beside the file; gone again unless it took the file's
+// name.
+class SideFile
+{
+public:
+    SideFile() = default;
+    SideFile(const SideFile &) = delete;
+    SideFile &operator=(const SideFile &) = delete;
+    ~SideFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty())
+            ::unlink(path.constData());
+    }
+
+    int fd = -1;
+    QByteArray path;
+};
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
 void savePdf(const QString &fileName, const QByteArray &pdf)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        throw UserError(QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（%2）")
-                            .arg(fileName, file.errorString()));
+    const QString shown = displayFileName(fileName);
+    QByteArray path = encodeFileName(fileName);
+    if (path.isEmpty())
+        throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
+
+    // Only a file may be replaced: a folder, a device or a pipe under that name stays as it is.
+    // A link to a file writes the file it points to.
+    struct stat status = {};
+    mode_t mode = 0666;
+    if (::stat(path.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            throw UserError(QStringLiteral("「%1」はフォルダのため、印刷できませんでした。保存するファイルの名前を指定してください")
+                                .arg(shown));
+        if (!S_ISREG(status.st_mode))
+            throw UserError(QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした。"
+                                           "保存するファイルの名前を指定してください")
+                                .arg(shown));
+        mode = status.st_mode & 07777;
+        if (char *target = ::realpath(path.constData(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    } else if (errno != ENOENT) {
+        throw UserError(cannotSave(shown, errno));
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
+
+    // Written beside its place under a name of its own, on the disk before it takes the
+    // file's name: a full disk or a failure on the way leaves the file as it was.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+    SideFile side;
+    QByteArray pattern = folder + "/.zanomi-print-XXXXXX";
+    side.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (side.fd < 0)
+        throw UserError(cannotSave(shown, errno));
+    side.path = pattern;
+    // The access the file had, or that of any new file; a folder that refuses it keeps the
+    // side file's own.
+    (void)::fchmod(side.fd, mode);
+    if (!writeAll(side.fd, pdf) || ::fsync(side.fd) != 0)
+        throw UserError(cannotSave(shown, errno));
+    const int fd = std::exchange(side.fd, -1);
+    if (::close(fd) != 0)
+        throw UserError(cannotSave(shown, errno));
+    if (::rename(side.path.constData(), path.constData()) != 0)
+        throw UserError(cannotSave(shown, errno));
+    side.path.clear();
 }
 
 } // namespace zanomi

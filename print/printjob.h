@@ -107,8 +107,9 @@ enum class SpoolStage { JobCreated, DocumentPieceSent };
 using SpoolStageHook = std::function<void(SpoolStage stage)>;
 SpoolStageHook setSpoolStageHook(SpoolStageHook hook);
 
-// Writes a PDF to a file, replacing it only once the whole document is written.
-// Throws UserError when the file cannot be written.
+// Writes a PDF to a file, replacing it only once the whole document is on the disk; a name
+// that stands for anything but a file (a folder, a device, a pipe) is refused and left as it
+// is. Throws UserError, with the system's reason in Japanese, when the file cannot be written.
 void savePdf(const QString &fileName, const QByteArray &pdf);
 
 } // namespace zanomi

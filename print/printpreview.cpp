@@ -131,7 +131,11 @@ PrintPreview::~PrintPreview()
 
 void PrintPreview::BeginDoc()
 {
-    setPrintableArea(m_printer.hasPrinter() ? m_printer.printableArea() : QRect());
+    // Drawn from the corner of the printer's paper, clipped to its printable area; whoever
+    // records may place the sheet otherwise (setPlacement).
+    PagePlacement placement;
+    placement.frame = m_printer.paperFrame();
+    setPlacement(placement);
     PageDocument::BeginDoc();
     // A second BeginDoc without EndDoc keeps the one hourglass it already shows, so the
     // cursor stack stays balanced however the build ends.
@@ -186,6 +190,10 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
         throw *dialog.refusal();
     if (answer != QDialog::Accepted)
         return 0;
+    // Whatever printer or paper the dialog chose, the worksheet goes out on the stored paper.
+    // (A cancelled dialog leaves the printer as it was.) The printer system has just answered
+    // the dialog's own check, so asking it for the chosen printer's papers does not wait long.
+    m_printer.keepStoredPaper();
 
     const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
     if (pages.empty())
@@ -213,6 +221,11 @@ int PrintPreview::printPages(const std::vector<int> &pages)
     QString waits;
     {
         const WaitCursor busy;
+        // Pages recorded for another printer's paper go out placed on this one's, all inside
+        // its printable area; the preview shows them so from now on.
+        const PaperFrame paper = m_printer.paperFrame();
+        if (placement().frame != paper)
+            placeOn(placementOnPaper(this->pages(), paper));
         const QByteArray pdf = renderPdf(content, Title);
         QPrinter &printer = m_printer.printer();
         if (printer.outputFormat() == QPrinter::PdfFormat) {

@@ -16,6 +16,9 @@
 // fires nothing: OnPrint counts exactly the pages that reached the printer. When the printer
 // is stopped the job waits in its queue and prints once it is resumed; its pages count, and
 // the teacher is told why nothing comes out yet.
+// The job goes out on the stored paper (A4 where the printer has it), whatever the dialog
+// showed; pages recorded for another printer are placed whole inside this one's printable
+// area, and the preview shows them so from then on.
 //
 // Tests drive the modal windows from inside their own event loops: with a preview driver
 // set, Preview() shows the window as usual and, once its modal loop runs, calls the driver

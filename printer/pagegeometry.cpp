@@ -3,6 +3,7 @@
 
 #include "printer/pagegeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,8 +39,20 @@ PageGeometry measurePageGeometry(const std::function<int(int code)> &printerMetr
 
 QPageLayout printableLayout(QPageLayout layout)
 {
+    // A printer description may claim an area larger than the paper (negative margins) or
+    // margins that leave nothing: nothing is printed off the paper, and an area with no room
+    // at all is no area the printer can have, so the whole sheet counts.
+    const QSizeF paper = layout.fullRect().size();
+    QMarginsF margins = layout.minimumMargins();
+    margins.setLeft(std::clamp(margins.left(), 0.0, paper.width()));
+    margins.setRight(std::clamp(margins.right(), 0.0, paper.width()));
+    margins.setTop(std::clamp(margins.top(), 0.0, paper.height()));
+    margins.setBottom(std::clamp(margins.bottom(), 0.0, paper.height()));
+    if (margins.left() + margins.right() >= paper.width() || margins.top() + margins.bottom() >= paper.height())
+        margins = QMarginsF();
     layout.setMode(QPageLayout::StandardMode);
-    layout.setMargins(layout.minimumMargins());
+    layout.setMinimumMargins(margins);
+    layout.setMargins(margins);
     return layout;
 }
 

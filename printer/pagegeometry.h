@@ -62,7 +62,8 @@ PageGeometry measurePageGeometry(const std::function<int(int code)> &printerMetr
 
 // The printer's real printable area: the sheet less the margins the device cannot reach,
 // whatever mode and margins the layout was given (a printer set to full-page mode would
-// report the whole sheet).
+// report the whole sheet). An area the printer claims beyond the paper is cut to the paper;
+// margins that leave no area at all count as none.
 QPageLayout printableLayout(QPageLayout layout);
 
 // One device metric (codes above) of a printable layout at a resolution; 0 for other codes.

@@ -145,8 +145,10 @@ void RecordedPage::replay(QPainter &painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (!m_printableArea.isEmpty())
-        painter.setClipRect(m_printableArea, Qt::IntersectClip);
+    if (!m_placement.frame.printableArea.isEmpty())
+        painter.setClipRect(m_placement.frame.printableArea, Qt::IntersectClip);
+    if (!m_placement.isUnscaled())
+        painter.setTransform(m_placement.sheetToPaper(), true);
     Replayer replayer(painter);
     for (const DrawCommand &command : m_commands)
         std::visit(replayer, command);

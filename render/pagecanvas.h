@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QString>
 
+#include "render/pageplacement.h"
 #include "render/textplacement.h"
 
 class QPainter;
@@ -116,18 +117,37 @@ struct CharBearings
 class RecordedPage
 {
 public:
-    explicit RecordedPage(QRect printableArea = {}) : m_printableArea(printableArea) {}
+    explicit RecordedPage(const PagePlacement &placement = {})
+        : m_placement(placement), m_layoutArea(placement.sheetArea())
+    {
+    }
 
     const std::vector<DrawCommand> &commands() const { return m_commands; }
-    QRect printableArea() const { return m_printableArea; }
+    // Where drawing may go, in page units; empty for no limit.
+    QRect printableArea() const { return m_placement.sheetArea(); }
+    // Where the page was laid out to be seen when it was drawn, in page units; empty for no
+    // limit. What lies beyond was never meant to show.
+    QRect layoutArea() const { return m_layoutArea; }
+    // The paper the page is printed on and where the sheet stands on it.
+    const PagePlacement &placement() const { return m_placement; }
+    // The paper the page is laid out for, before anything is drawn on it.
+    void setPlacement(const PagePlacement &placement)
+    {
+        m_placement = placement;
+        m_layoutArea = placement.sheetArea();
+    }
+    // The page as it is, put on another paper.
+    void placeOn(const PagePlacement &placement) { m_placement = placement; }
     void append(DrawCommand command) { m_commands.push_back(std::move(command)); }
 
-    // Replays the page on a painter whose coordinates are already page units; drawing is
-    // clipped to the printable area when one is known.
+    // Replays the page on a painter whose coordinates are tenths of a millimetre on the
+    // paper: the sheet is drawn where its placement puts it, clipped to the printable area
+    // when one is known. On A4 paper these are the page units themselves.
     void replay(QPainter &painter) const;
 
 private:
-    QRect m_printableArea;
+    PagePlacement m_placement;
+    QRect m_layoutArea;
     std::vector<DrawCommand> m_commands;
 };
 

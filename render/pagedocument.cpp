@@ -32,9 +32,30 @@ void PageDocument::EndDoc()
     m_canvas.setTarget(nullptr);
 }
 
+void PageDocument::setPrintableArea(const QRect &area)
+{
+    PagePlacement placement;
+    placement.frame.printableArea = area;
+    setPlacement(placement);
+}
+
+void PageDocument::setPlacement(const PagePlacement &placement)
+{
+    m_placement = placement;
+    for (RecordedPage &page : m_pages)
+        page.setPlacement(placement);
+}
+
+void PageDocument::placeOn(const PagePlacement &placement)
+{
+    m_placement = placement;
+    for (RecordedPage &page : m_pages)
+        page.placeOn(placement);
+}
+
 void PageDocument::startPage()
 {
-    m_pages.emplace_back(m_printableArea);
+    m_pages.emplace_back(m_placement);
     m_canvas.setTarget(&m_pages.back());
     m_canvas.moveTo(0, 0);
 }

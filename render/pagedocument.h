@@ -30,9 +30,16 @@ public:
     virtual void NewPage();
     virtual void EndDoc();
 
-    // Where new pages may be drawn, in tenths of a millimetre; empty means unclipped.
-    void setPrintableArea(const QRect &area) { m_printableArea = area; }
-    QRect printableArea() const { return m_printableArea; }
+    // Where new pages may be drawn, in tenths of a millimetre, on A4 paper; empty means
+    // unclipped.
+    void setPrintableArea(const QRect &area);
+    QRect printableArea() const { return m_placement.sheetArea(); }
+    // The paper the document is laid out for and where its sheets stand on it: for the pages
+    // to come and for every page recorded so far.
+    void setPlacement(const PagePlacement &placement);
+    // Every page as it is, put on another paper (and the pages to come).
+    void placeOn(const PagePlacement &placement);
+    const PagePlacement &placement() const { return m_placement; }
 
     PageCanvas &canvas() { return m_canvas; }
     const std::vector<RecordedPage> &pages() const { return m_pages; }
@@ -42,7 +49,7 @@ public:
 private:
     void startPage();
 
-    QRect m_printableArea;
+    PagePlacement m_placement;
     PageCanvas m_canvas;
     std::vector<RecordedPage> m_pages;
     bool m_recording = false;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <QSize>
 #include <QString>
 
 class QIODevice;
@@ -16,10 +17,11 @@ namespace zanomi {
 
 class RecordedPage;
 
-// Draws recorded pages into a PDF as they come, straight onto an open device: A4 portrait,
-// 600 dpi, drawn from the sheet's corner, fonts embedded, the title in the document
-// information. A page is written out when the next one starts, so a document of any length
-// takes the memory of one page; that lets a long batch go straight to a file.
+// Draws recorded pages into a PDF as they come, straight onto an open device: each page on
+// its paper (A4 portrait unless its placement names another), 600 dpi, drawn from the paper's
+// corner, fonts embedded, the title in the document information. A page is written out when
+// the next one starts, so a document of any length takes the memory of one page; that lets a
+// long batch go straight to a file.
 //
 // The writer never opens, closes or commits the device; a caller writing a file decides from
 // finish() whether the file is kept.
@@ -39,8 +41,15 @@ public:
     int pageCount() const { return m_pageCount; }
 
 private:
+    // Paints the first page on the paper it asks for: the first page's size is fixed once
+    // painting starts.
+    bool startPainting(const QSize &paper);
+
+    QIODevice &m_device;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    QSize m_paper;
+    bool m_failed = false;
     int m_pageCount = 0;
 };
 

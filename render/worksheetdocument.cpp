@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "render/pagecanvas.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
 
@@ -95,26 +96,168 @@ void drawHeaderBlock(PageSurface &surface, const HeaderAnchors &anchors, const H
     }
 }
 
-void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
+namespace {
+
+// How far a text reaches across from where it starts, its ink and its cells together.
+int textReach(PageSurface &surface, const QString &text)
+{
+    const TextExtent extent = surface.extentOf(text);
+    const QRect ink = surface.canvas().inkBounds(text);
+    return std::max(extent.leadingOverhang + extent.width + extent.trailingOverhang, ink.right() + 1)
+        - std::min(0, ink.left());
+}
+
+// The least stretch a question line of this natural reach may be condensed to where a sheet
+// holds it: kLeastLineStretch of what the widest sheet gives it (a line too long for the whole
+// A4 sheet is condensed on every printer).
+int leastStretchFor(int naturalReach)
+{
+    const int onSheet = naturalReach > kSheetWidth - 50 ? int(100LL * (kSheetWidth - 50) / naturalReach) : 100;
+    return onSheet * kLeastLineStretch / 100;
+}
+
+// How wide the printable area must be for the header: the number clear of the name bracket,
+// each question line no more condensed than its least stretch, the date line whole.
+int headerWidthFor(const HeaderContent &content)
+{
+    PageCanvas canvas;
+    PageSurface surface(canvas);
+    surface.setFontFace(worksheetFace());
+    surface.setFontPlain();
+    surface.setFontHeight(kNumberHeight);
+    const int number = textReach(surface, worksheetNumberText(content.questionNumber));
+    surface.setFontHeight(kBracketHeight);
+    const int bracket = textReach(surface, nameBracketText());
+    int width = 50 + number + 1 + bracket + 50;
+    surface.setFontHeight(kQuestionHeight);
+    for (const QString &line : {content.line1, content.line2}) {
+        const int natural = textReach(surface, line);
+        width = std::max(width, 50 + int((std::int64_t(natural) * (leastStretchFor(natural) + 1) + 99) / 100));
+    }
+    if (content.showDateLine) {
+        surface.setFontHeight(kDateHeight);
+        width = std::max(width, 100 + textReach(surface, dateLineText()));
+    }
+    return width;
+}
+
+// The printable area in sheet units; the whole paper there when the frame sets no limit.
+QRect sheetFrameOf(PagePlacement placement)
+{
+    placement.frame.printableArea = placement.frame.usableArea();
+    return placement.sheetArea();
+}
+
+// Pass by pass: one more try after another, each a little smaller, should rounding leave a
+// laid-out sheet a unit short of its room.
+constexpr int kFitTries = 12;
+constexpr double kFitStep = 0.98;
+
+} // namespace
+
+bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
+{
+    for (const RecordedPage &page : pages) {
+        const QRect area = sheetFrameOf(page.placement());
+        const std::vector<DrawnExtent> drawn = drawnExtents(page);
+        const std::size_t header = std::min(std::size_t(std::max(headerCommands, 0)), drawn.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (!drawn[i].box.isEmpty() && !area.contains(drawn[i].box))
+                return false;
+            if (i >= header)
+                continue;
+            const QRect clearance = drawn[i].ink.adjusted(-kHeaderClearance, -kHeaderClearance, kHeaderClearance,
+                                                          kHeaderClearance);
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                if (drawn[i].box.intersects(drawn[j].box)
+                    || (j >= header && !drawn[i].ink.isEmpty() && clearance.intersects(drawn[j].ink)))
+                    return false;
+            }
+            if (const auto *text = std::get_if<TextCommand>(&page.commands()[i]); text && text->font.stretch < 100) {
+                PageCanvas canvas;
+                canvas.font = text->font;
+                canvas.font.stretch = 100;
+                PageSurface surface(canvas);
+                if (text->font.stretch < leastStretchFor(textReach(surface, text->text)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderContent content,
                      WorksheetNumber &number, const WorksheetSteps &steps)
 {
     DocumentGuard guard(document);
-    document.BeginDoc();
-    PageSurface surface(document.canvas());
-
     content.questionNumber = number.shown();
-    drawHeaderBlock(surface, anchors, content);
-    steps.generate();
-    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, FigureForm::Question);
+    const PaperFrame paper{frame.paper, frame.printableArea};
 
-    document.NewPage();
-    drawHeaderBlock(surface, anchors, content);
-    // Printing raises the number once per page, so a worksheet printed in full ends one
-    // above the number it shows.
-    number.answerSheetStarted();
-    for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
-        steps.drawFigure(surface, slot, FigureForm::Answer);
+    bool generated = false;
+    int headerCommands = 0;
+    const auto record = [&](const PagePlacement &placement, const HeaderAnchors &anchors) {
+        document.BeginDoc();
+        document.setPlacement(placement);
+        PageSurface surface(document.canvas());
+
+        drawHeaderBlock(surface, anchors, content);
+        headerCommands = int(document.pages().back().commands().size());
+        if (!generated) {
+            generated = true;
+            steps.generate();
+        }
+        for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+            steps.drawFigure(surface, slot, FigureForm::Question);
+
+        document.NewPage();
+        drawHeaderBlock(surface, anchors, content);
+        // Printing raises the number once per page, so a worksheet printed in full ends one
+        // above the number it shows.
+        number.answerSheetStarted();
+        for (int slot = 0; slot < int(kFigureSlots.size()); ++slot)
+            steps.drawFigure(surface, slot, FigureForm::Answer);
+    };
+
+    // On A4 the sheet is first laid out as it is, from the printable area, and mostly it holds;
+    // on other paper, first as the whole sheet drawn on it.
+    PagePlacement placement;
+    placement.frame = paper;
+    HeaderAnchors anchors = frame.anchors;
+    if (!paper.isSheet()) {
+        placement = fitSheet(paper, SheetNeeds{});
+        const QRect area = sheetFrameOf(placement);
+        anchors = HeaderAnchors{area.left(), area.top(), area.width()};
+    }
+    record(placement, anchors);
+    if (layoutHolds(document.pages(), headerCommands))
+        return;
+
+    // What that sheet needs of the printable area; then laid out and placed for the paper, a
+    // little smaller each time it does not hold. The figures' values keep to the printable
+    // area they are drawn for, so they never ask for more room than they had.
+    SheetNeeds needs;
+    needs.headerWidth = headerWidthFor(content);
+    for (const RecordedPage &page : document.pages()) {
+        const std::vector<DrawnExtent> drawn = drawnExtents(page);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const QRect &box = drawn[i].box;
+            const QRect &ink = drawn[i].ink;
+            if (int(i) < headerCommands)
+                needs.headerDepth = std::max({needs.headerDepth, box.top() + box.height() - anchors.top,
+                                              ink.isEmpty() ? 0 : ink.top() + ink.height() + kHeaderClearance - anchors.top});
+            else
+                needs.body |= box;
+        }
+    }
+    double largest = 1.0;
+    for (int attempt = 0; attempt < kFitTries; ++attempt) {
+        placement = fitSheet(paper, needs, largest);
+        const QRect area = sheetFrameOf(placement);
+        record(placement, HeaderAnchors{area.left(), area.top(), area.width()});
+        if (layoutHolds(document.pages(), headerCommands))
+            return;
+        largest = placement.scale * kFitStep;
+    }
 }
 
 } // namespace zanomi

@@ -8,14 +8,24 @@
 // two question lines and, if chosen, a line for the date and time), placed from the
 // printable area so it never falls off the paper. The six figures stand in fixed slots on
 // the sheet itself, two columns by three rows, puzzle k in slot k on both pages.
+//
+// Where the printer's printable area does not hold that layout (the header would come down
+// onto the figures, a figure would leave the area, the question lines would have to be
+// squeezed), or its paper is not A4, the whole sheet is drawn uniformly smaller, just enough,
+// and moved on the paper so that all of it lies inside the printable area, the header still
+// standing from the area's corner (render/pageplacement.h).
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
+#include "render/pageplacement.h"
 #include "render/polygonfigure.h"
 #include "render/sheet.h"
 
@@ -23,6 +33,7 @@ namespace zanomi {
 
 class PageDocument;
 class PageSurface;
+class RecordedPage;
 
 // Left, top and width of the printable area, in tenths of a millimetre.
 struct HeaderAnchors
@@ -41,6 +52,24 @@ constexpr HeaderAnchors headerAnchorsFor(int printLeft, int printTop, int printW
         return {0, 0, kSheetWidth};
     return {printLeft, printTop, printWidth};
 }
+
+// The paper a worksheet is printed on, in tenths of a millimetre: its size, the printer's
+// printable area on it (empty: the whole paper, unclipped) and the header's anchors when the
+// sheet is printed as it is.
+struct PageFrame
+{
+    HeaderAnchors anchors;
+    QRect printableArea;
+    QSize paper{kSheetWidth, kSheetHeight};
+};
+
+// Question lines may be condensed to fit the printable area's width as the worksheet is laid
+// out, down to this percentage of their natural width (of the width the whole sheet gives a
+// line too long even for that); narrower is no room for the header.
+inline constexpr int kLeastLineStretch = 85;
+
+// The header's ink keeps this far from the figures' (a millimetre: closer reads as touching).
+inline constexpr int kHeaderClearance = 10;
 
 struct HeaderContent
 {
@@ -98,11 +127,19 @@ struct WorksheetSteps
     std::function<void(PageSurface &surface, int slot, FigureForm form)> drawFigure;
 };
 
-// Records one worksheet into the document: both pages show the number, and it is lowered
-// (answerSheetStarted()) once page 2's header is drawn, before the answer figures. The
-// document is always ended, also when a step throws; the exception then goes on to the
-// caller, the number lowered if the answer sheet had started.
-void recordWorksheet(PageDocument &document, const HeaderAnchors &anchors, HeaderContent content,
+// Records one worksheet into the document, laid out for the frame's paper and placed on it:
+// both pages show the number, and it is lowered (answerSheetStarted()) once page 2's header is
+// drawn, before the answer figures. The document is always ended, also when a step throws;
+// the exception then goes on to the caller, the number lowered if the answer sheet had
+// started. The puzzles are made once; a sheet laid out again for its paper draws the same
+// figures (the drawFigure step must draw a figure again as it was, hint included).
+void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderContent content,
                      WorksheetNumber &number, const WorksheetSteps &steps);
+
+// Whether the recorded pages, drawn where their placement puts them, stay inside the printable
+// area with nothing over anything else: the first `headerCommands` commands of each page are
+// its header, whose texts must not touch each other nor the figures (their ink kept
+// kHeaderClearance away) nor squeeze a question line below kLeastLineStretch.
+[[nodiscard]] bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands);
 
 } // namespace zanomi

@@ -3,6 +3,7 @@
 
 #include "render/worksheetfigures.h"
 
+#include "generator/randomsource.h"
 #include "render/worksheetdocument.h"
 
 namespace zanomi {
@@ -41,7 +42,13 @@ int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, cons
     if (choices.hintFixesAnswer)
         request.hintChoices = puzzle.fixingHints;
     request.shownHint = m_shownHints[std::size_t(slot)];
-    const int shown = drawPolygonFigure(surface, request, puzzle, vertexCount, random);
+    // A question figure drawn again (the sheet laid out once more for its paper) shows the
+    // hint it showed before, and takes nothing from the random source for it.
+    RandomSource replay;
+    const bool again = form == FigureForm::Question && request.shownHint >= 0;
+    if (again)
+        request.hintChoices = std::uint8_t(1u << request.shownHint);
+    const int shown = drawPolygonFigure(surface, request, puzzle, vertexCount, again ? replay : random);
     if (form == FigureForm::Question)
         m_shownHints[std::size_t(slot)] = shown;
     return shown;

@@ -47,8 +47,9 @@ public:
     void newPuzzles() { m_shownHints.fill(-1); }
 
     // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, with the choices.
-    // A question figure's hint is kept for the answer figure of the same slot. Returns the
-    // vertex shown as the hint, or -1; a slot outside the worksheet draws nothing.
+    // A question figure's hint is kept for the answer figure of the same slot, and for the
+    // same question figure drawn again before new puzzles come. Returns the vertex shown as
+    // the hint, or -1; a slot outside the worksheet draws nothing.
     int draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
              const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount,
              RandomSource &random);

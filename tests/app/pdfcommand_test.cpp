@@ -1613,6 +1613,9 @@ struct QueueCase
     std::vector<PpdPaper> papers;
     QByteArray extra;       // more PPD lines
     double leftPoints;      // the printable area's left margin the case is about
+    // The window prints on A4 as the command writes it; a printer without A4 keeps its own
+    // paper there, and the command's A4 page takes the margins the printer keeps on any size.
+    bool windowOnA4 = true;
 };
 
 // The page the command asks of CUPS is the page the print dialog's printer reports, to the
@@ -1641,7 +1644,7 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         {"A4 only turned", QueueKind::OwnPpd, "ZanomiTurned", "ZanomiTurned",
          {{"A4Rotated", "A4 Landscape", "841.89 595.28", "10 20 831.89 585.28"}}, {}, 10},
         {"no A4: the margins for any size", QueueKind::OwnPpd, "ZanomiLetter", "ZanomiLetter",
-         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14},
+         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14, false},
         {"no description at all", QueueKind::Raw, "ZanomiRaw", "ZanomiRaw", {}, {}, 0},
     };
     for (const QueueCase &c : cases) {
@@ -1672,16 +1675,86 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         EXPECT_FALSE(page.printerSystemSilent());
         EXPECT_EQ(page.printerName(), queue);
         EXPECT_EQ(dialogPrinter.printerName(), queue);
+        // The case is about the margin it names, not one read from somewhere else.
+        EXPECT_NEAR(page.printableArea().left(), c.leftPoints * 254 / 72, 2.0);
+        if (!c.windowOnA4) {
+            EXPECT_EQ(dialogPrinter.paperFrame().paper, QSize(2159, 2794)) << "the printer's own Letter";
+            EXPECT_NEAR(page.PrinterMetric(kPhysicalWidth), 4961, 5) << "A4 at 600 dpi";
+            continue;
+        }
         for (const int code : {kLogPixelsX, kLogPixelsY, kPhysicalWidth, kPhysicalHeight, kHorzRes, kVertRes,
                                kPhysicalOffsetY, kPhysicalOffsetX})
             EXPECT_EQ(page.PrinterMetric(code), dialogPrinter.PrinterMetric(code)) << "metric " << code;
         EXPECT_EQ(page.printableArea(), dialogPrinter.printableArea());
-        // The case is about the margin it names, not one read from somewhere else.
-        EXPECT_NEAR(page.printableArea().left(), c.leftPoints * 254 / 72, 2.0);
 
         const PageFrame expected = pageFrameFrom(
             [&](int code) { return dialogPrinter.PrinterMetric(code); }, dialogPrinter.printableArea());
         expectSameFrame(pageFrameFor(page), expected);
+    }
+}
+
+// A printer description that claims an impossible printable area: one larger than the paper
+// counts as the paper itself, and one 2 cm wide, too narrow for any sheet, gets the whole
+// sheet drawn small enough to fit in it, as wide margins do. Either way every word stands
+// inside the area, the number left of the name bracket, no word over another, and the
+// question line as little condensed as on a sound printer.
+TEST_F(HeaderOnPrinter, ImpossiblePrintableAreasStillGiveAWholeSheet)
+{
+    const QString longest = QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。");
+    // The command takes the first queue whose name the preset "FinePrint" holds: "Fine".
+    const QString queue = QStringLiteral("Fine");
+    const Restore removeQueue([&] { runCupsSandbox({QStringLiteral("remove"), queue}); });
+    struct Case
+    {
+        const char *what;
+        const char *papers;
+        QRectF area; // points
+    };
+    const Case cases[] = {
+        {"a sound printer, for the question line's proportions", "A4:12", QRectF(12, 12, 571.28, 817.89)},
+        {"an area larger than the paper", "A4:-50/-50/645/891", QRectF(0, 0, 595.28, 841.89)},
+        {"an area 2 cm wide", "A4:288/18/345/824", QRectF(288, 17.89, 57, 806)},
+    };
+    double soundProportion = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), queue, QStringLiteral("--papers=") + c.papers}));
+        const QString pdf = path(queue + QString::number(&c - cases) + QStringLiteral(".pdf"));
+        const CommandRun run = runPdf({QStringLiteral("--date-line"), QStringLiteral("--line1"), longest, pdf});
+        ASSERT_EQ(run.exitCode, 0) << run;
+        const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
+        ASSERT_EQ(pages.size(), 2u);
+        for (const std::vector<PdfText> &words : pages) {
+            const PdfText *number = nullptr;
+            const PdfText *bracket = nullptr;
+            const PdfText *line = nullptr;
+            for (const PdfText &word : words) {
+                SCOPED_TRACE(word.text.toStdString());
+                EXPECT_TRUE(c.area.adjusted(-0.3, -0.3, 0.3, 0.3).contains(word.box))
+                    << word.box.left() << ',' << word.box.top() << ' ' << word.box.right() << ',' << word.box.bottom();
+                if (word.text.startsWith(QStringLiteral("問題No.")))
+                    number = &word;
+                else if (word.text == QStringLiteral("（") && !bracket)
+                    bracket = &word;
+                else if (longest.contains(word.text) && word.text.size() > 20)
+                    line = &word;
+            }
+            ASSERT_TRUE(number && bracket && line);
+            EXPECT_LT(number->box.right(), bracket->box.left());
+            const double proportion = line->box.width() / line->box.height();
+            if (soundProportion == 0)
+                soundProportion = proportion;
+            EXPECT_GE(proportion, soundProportion * kLeastLineStretch / 100.0);
+            // Header words never cover each other.
+            for (const PdfText &word : words) {
+                for (const PdfText &other : words) {
+                    if (&word != &other && word.box.bottom() < line->box.bottom() + 1
+                        && other.box.bottom() < line->box.bottom() + 1)
+                        EXPECT_FALSE(word.box.intersects(other.box)) << word.text.toStdString() << " / " << other.text.toStdString();
+                }
+            }
+        }
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("remove"), queue}));
     }
 }
 

@@ -8,16 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMarginsF>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -33,6 +37,7 @@
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "render/pagesurface.h"
+#include "render/pageplacement.h"
 #include "pdfreadback.h"
 #include "print/previewwindow.h"
 #include "print/printpreview.h"
@@ -88,6 +93,7 @@ struct PreviewSession
     QStringList numberAfterEachPrint; // edtPrintNum while the preview is still open
     bool stayedOpen = false;
     int dialogsShown = 0;
+    std::vector<RecordedPage> pagesShown; // the document as the preview opened on it
 };
 
 std::vector<TextCommand> textsOf(const RecordedPage &page)
@@ -145,6 +151,7 @@ protected:
         });
         const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
             session.opened = true;
+            session.pagesShown = form->plPrev1->pages();
             auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
             session.printButtonFound = print != nullptr;
             if (!print)
@@ -419,6 +426,299 @@ TEST_F(PaperPrinting, PaperShowsTheWorksheetWhereThePreviewShowsIt)
         EXPECT_NEAR(word->box.top() * kUnitsPerPoint, span.top, 1.0) << text.text.toStdString();
     }
     EXPECT_EQ(answers, 6 * 3);
+}
+
+// ---- On every printer -------------------------------------------------------------------------
+
+// The dialog's answer that prints all pages on another queue.
+DialogAnswer allPagesOn(const QString &queue)
+{
+    return [queue](QPrintDialog &dialog) {
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        const int index = printers->findText(queue);
+        ASSERT_GE(index, 0) << "the dialog does not offer " << queue.toStdString();
+        printers->setCurrentIndex(index);
+        allPages(dialog);
+    };
+}
+
+// A queue of the sandbox described by its papers (cups-sandbox.sh add --papers), and what a
+// worksheet printed on it must be: the paper the job asks for, that paper's size, and the
+// printer's margins on it (left, top, right, bottom), in points.
+struct PrinterCase
+{
+    const char *name;
+    const char *papers;
+    QString media;
+    QSizeF paperPoints;
+    QMarginsF margins;
+    // Whether the sheet keeps its size there (it may still move down, clear of the header).
+    bool fullSize;
+};
+
+void PrintTo(const PrinterCase &c, std::ostream *os) { *os << c.name; }
+
+const QSizeF kA4Points(595.28, 841.89);
+const QSizeF kLetterPoints(612, 792);
+
+// A question line as long as the field takes: 31 full-width characters, 62 bytes.
+const QString kLongestLine = QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。");
+
+// What one stored job shows, read back from its PDF, in points from each page's corner.
+struct PaperSheet
+{
+    QSizeF size;
+    std::vector<PdfText> words;
+};
+
+std::vector<PaperSheet> paperSheets(const PrintedJob &job)
+{
+    std::vector<PaperSheet> sheets;
+    const std::vector<std::vector<PdfText>> pages = readPdfTexts(job.dataPath);
+    for (int page = 0; page < int(pages.size()); ++page)
+        sheets.push_back({pdfPageSize(job.dataPath, page), pages[size_t(page)]});
+    return sheets;
+}
+
+double smallestWord(const std::vector<PaperSheet> &sheets)
+{
+    double smallest = std::numeric_limits<double>::max();
+    for (const PaperSheet &sheet : sheets) {
+        for (const PdfText &word : sheet.words)
+            smallest = std::min(smallest, word.box.height());
+    }
+    return smallest;
+}
+
+// The circles of a recorded page where its placement puts them on paper: centre and radius
+// with the pen, in points.
+struct PaperCircle
+{
+    QPointF centre;
+    double radius;
+};
+
+std::vector<PaperCircle> circlesOnPaper(const RecordedPage &page)
+{
+    std::vector<PaperCircle> circles;
+    const PagePlacement &placement = page.placement();
+    for (const DrawCommand &command : page.commands()) {
+        if (const auto *circle = std::get_if<EllipseCommand>(&command)) {
+            const QPointF centre = placement.sheetToPaper().map(QRectF(circle->bounds).center());
+            const double radius = (circle->bounds.width() / 2.0 + circle->pen.width / 2.0) * placement.scale;
+            circles.push_back({centre / kUnitsPerPoint, radius / kUnitsPerPoint});
+        }
+    }
+    return circles;
+}
+
+bool overCircle(const QRectF &box, const PaperCircle &circle)
+{
+    const double dx = std::max({box.left() - circle.centre.x(), 0.0, circle.centre.x() - box.right()});
+    const double dy = std::max({box.top() - circle.centre.y(), 0.0, circle.centre.y() - box.bottom()});
+    return std::hypot(dx, dy) < circle.radius;
+}
+
+// A worksheet job as the printer must get it: on the paper asked for, with every word inside
+// the printable area, the header (every word standing above the top of the figures' first
+// row) clear of each circle and of every other word, the whole sheet there, and nothing smaller than on the
+// reference sheet times the scale the sheet was drawn at.
+void expectSoundJob(const PrintedJob &job, const PrinterCase &c, const std::vector<RecordedPage> &pages,
+                    const std::vector<PaperSheet> &reference)
+{
+    const QMap<QString, QString> info = jobInfo(job);
+    const QStringList options = info.value(QStringLiteral("options")).split(u' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(options.contains(QStringLiteral("media=") + c.media)) << info.value(QStringLiteral("options")).toStdString();
+    EXPECT_TRUE(options.contains(QStringLiteral("PageSize=") + c.media)) << info.value(QStringLiteral("options")).toStdString();
+
+    const std::vector<PaperSheet> sheets = paperSheets(job);
+    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(reference.size(), 2u);
+    const double scale = pages.front().placement().scale;
+    constexpr double kSlack = 0.3; // points
+    for (std::size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page == 0 ? "question sheet" : "answer sheet");
+        const PaperSheet &sheet = sheets[page];
+        EXPECT_NEAR(sheet.size.width(), c.paperPoints.width(), 1.0);
+        EXPECT_NEAR(sheet.size.height(), c.paperPoints.height(), 1.0);
+        EXPECT_EQ(sheet.words.size(), reference[page].words.size()) << "every text of the sheet is on the paper";
+
+        const QRectF printable = QRectF(QPointF(0, 0), c.paperPoints)
+                                     .marginsRemoved(c.margins)
+                                     .adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        const std::vector<PaperCircle> circles = circlesOnPaper(pages[page]);
+        ASSERT_FALSE(circles.empty());
+        double firstRow = std::numeric_limits<double>::max();
+        for (const PaperCircle &circle : circles)
+            firstRow = std::min(firstRow, circle.centre.y() - circle.radius);
+        for (const PdfText &word : sheet.words) {
+            SCOPED_TRACE(word.text.toStdString());
+            EXPECT_TRUE(printable.contains(word.box)) << "outside the printable area: " << word.box.left() << ','
+                                                      << word.box.top() << ' ' << word.box.right() << ','
+                                                      << word.box.bottom();
+            if (word.box.center().y() >= firstRow)
+                continue;
+            for (const PaperCircle &circle : circles)
+                EXPECT_FALSE(overCircle(word.box, circle)) << "over the circle at " << circle.centre.x() << ','
+                                                           << circle.centre.y();
+            for (const PdfText &other : sheet.words) {
+                if (&other != &word)
+                    EXPECT_FALSE(word.box.intersects(other.box)) << "over " << other.text.toStdString();
+            }
+        }
+    }
+    EXPECT_GE(smallestWord(sheets), smallestWord(reference) * scale - 0.05);
+}
+
+class PaperPrintingOnEveryPrinter : public SettingsWindowOnSandbox, public ::testing::WithParamInterface<PrinterCase>
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowOnSandbox::SetUp();
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), queue(), QStringLiteral("--papers=") + GetParam().papers}));
+    }
+    void TearDown() override { runCupsSandbox({QStringLiteral("remove"), queue()}); }
+
+    static QString queue() { return QStringLiteral("Zanomi_") + QString::fromLatin1(GetParam().name); }
+
+    // Previews and prints the worksheet with one dialog answer; the job the queue stored.
+    std::optional<PrintedJob> printOnce(const DialogAnswer &answer)
+    {
+        const int before = lastPrintedJobId();
+        const PreviewSession session = previewAndPrint({answer});
+        EXPECT_TRUE(session.opened);
+        EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+        return waitForPrintedJob(before);
+    }
+};
+
+// With the date line and the longest question line: first on the sandbox's FinePrint queue as
+// the reference; then the same preview printed on the printer picked in the dialog; then a new
+// preview, now made for that printer, printed on it.
+TEST_P(PaperPrintingOnEveryPrinter, GetsTheWholeWorksheetInsideItsPrintableArea)
+{
+    const PrinterCase &c = GetParam();
+    QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
+    ASSERT_EQ(form->rgDate->itemIndex(), 1);
+    form->edtQuestMes1->setText(kLongestLine);
+
+    const std::optional<PrintedJob> fine = printOnce(allPages);
+    ASSERT_TRUE(fine);
+    const std::vector<PaperSheet> reference = paperSheets(*fine);
+    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true};
+    {
+        SCOPED_TRACE("the reference sheet on FinePrint");
+        expectSoundJob(*fine, finePrint, form->plPrev1->pages(), reference);
+        EXPECT_TRUE(form->plPrev1->placement().isUnscaled()) << "the sandbox queue holds the sheet as it is";
+    }
+
+    const std::optional<PrintedJob> picked = printOnce(allPagesOn(queue()));
+    ASSERT_TRUE(picked);
+    {
+        SCOPED_TRACE("the preview printed on the printer picked in the dialog");
+        EXPECT_EQ(form->plSetPrinter1.printerName(), queue());
+        expectSoundJob(*picked, c, form->plPrev1->pages(), reference);
+    }
+
+    const std::optional<PrintedJob> made = printOnce(allPages);
+    ASSERT_TRUE(made);
+    {
+        SCOPED_TRACE("a preview made for that printer");
+        expectSoundJob(*made, c, form->plPrev1->pages(), reference);
+        EXPECT_EQ(form->plPrev1->placement().scale == 1.0, c.fullSize) << form->plPrev1->placement().scale;
+        if (c.margins.left() <= 12 && c.margins.top() <= 12 && c.media == u"A4") {
+            EXPECT_TRUE(form->plPrev1->placement().isUnscaled()) << "small margins: the sheet as it always was";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, PaperPrintingOnEveryPrinter,
+    ::testing::Values(PrinterCase{"no_margins", "A4:0", QStringLiteral("A4"), kA4Points, {}, true},
+                      PrinterCase{"margins_4_2mm", "A4:12", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true},
+                      PrinterCase{"margins_6_35mm", "A4:18", QStringLiteral("A4"), kA4Points, {18, 18, 18, 18}, true},
+                      PrinterCase{"margins_12_7mm", "A4:36", QStringLiteral("A4"), kA4Points, {36, 36, 36, 36}, true},
+                      PrinterCase{"margins_25_4mm", "A4:72", QStringLiteral("A4"), kA4Points, {72, 72, 72, 72}, false},
+                      PrinterCase{"letter_default_also_a4", "Letter:72,A4:18", QStringLiteral("A4"), kA4Points,
+                                  {18, 18, 18, 18}, true},
+                      PrinterCase{"letter_only", "Letter:72", QStringLiteral("Letter"), kLetterPoints,
+                                  {72, 72, 72, 72}, false},
+                      // Printer descriptions that claim the impossible: an area larger than
+                      // the paper is the paper; one 2 cm wide holds only a small sheet.
+                      PrinterCase{"area_beyond_the_paper", "A4:-50/-50/645/891", QStringLiteral("A4"), kA4Points, {},
+                                  true},
+                      PrinterCase{"area_2cm_wide", "A4:288/18/345/824", QStringLiteral("A4"), kA4Points,
+                                  {288, 17.89, 250.28, 18}, false}),
+    [](const ::testing::TestParamInfo<PrinterCase> &info) { return std::string(info.param.name); });
+
+// Printing once on another printer leaves no spoiled sheet behind: the preview made after it
+// is made for that printer, printing it on the first one again fits it there, and the next
+// preview is the first printer's sheet as before.
+class PaperPrintingAfterAnotherPrinter : public SettingsWindowOnSandbox
+{
+protected:
+    void TearDown() override { runCupsSandbox({QStringLiteral("remove"), kLetterQueue}); }
+
+    const QString kLetterQueue = QStringLiteral("Zanomi_letter_only");
+};
+
+TEST_F(PaperPrintingAfterAnotherPrinter, LeavesEveryLaterSheetWhole)
+{
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), kLetterQueue, QStringLiteral("--papers=Letter:72")}));
+    QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
+    const PrinterCase letter{"letter", "", QStringLiteral("Letter"), kLetterPoints, {72, 72, 72, 72}, false};
+    const PrinterCase finePrint{"FinePrint", "", QStringLiteral("A4"), kA4Points, {12, 12, 12, 12}, true};
+
+    struct Step
+    {
+        const char *what;
+        DialogAnswer answer;
+        const PrinterCase &printer;
+        PrintedJob job;
+        std::vector<RecordedPage> shown;
+        std::vector<RecordedPage> pages;
+    };
+    std::vector<Step> steps{{"the first preview, printed on the Letter printer", allPagesOn(kLetterQueue), letter, {}, {}, {}},
+                            {"the next preview, printed on FinePrint", allPagesOn(kQueue), finePrint, {}, {}, {}},
+                            {"the preview after that, printed as it comes", allPages, finePrint, {}, {}, {}}};
+    for (Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = lastPrintedJobId();
+        const PreviewSession session = previewAndPrint({step.answer});
+        ASSERT_TRUE(session.opened);
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+        const std::optional<PrintedJob> job = waitForPrintedJob(before);
+        ASSERT_TRUE(job);
+        step.job = *job;
+        step.shown = session.pagesShown;
+        step.pages = form->plPrev1->pages();
+    }
+
+    // The second preview was made for the Letter printer it followed: on Letter paper, all of
+    // it inside the printable area there.
+    ASSERT_FALSE(steps[1].shown.empty());
+    const PagePlacement &onLetter = steps[1].shown.front().placement();
+    EXPECT_EQ(onLetter.frame.paper, QSize(2159, 2794));
+    EXPECT_LT(onLetter.scale, 1.0);
+    for (const DrawnExtent &drawn : drawnExtents(steps[1].shown.front()))
+        EXPECT_TRUE(onLetter.frame.printableArea.contains(onLetter.sheetToPaper().mapRect(drawn.box)));
+    const std::vector<PaperSheet> reference = paperSheets(steps[2].job);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        expectSoundJob(step.job, step.printer, step.pages, reference);
+    }
+
+    // The last sheet is FinePrint's as at the start: unscaled, its header where it was.
+    EXPECT_TRUE(steps[2].pages.front().placement().isUnscaled());
+    const std::vector<TextCommand> first = textsOf(steps[0].pages.front());
+    const std::vector<TextCommand> last = textsOf(steps[2].pages.front());
+    ASSERT_GE(first.size(), 5u);
+    ASSERT_GE(last.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(last[i].topLeft, first[i].topLeft) << last[i].text.toStdString();
 }
 
 // When the printer system refuses the job: the reason in a message, no number raised, and

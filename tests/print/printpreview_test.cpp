@@ -12,12 +12,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -30,6 +34,7 @@
 #include <QWheelEvent>
 
 #include <cups/cups.h>
+#include <sys/stat.h>
 
 #include "cupssandbox.h"
 #include "widgets/errorreport.h"
@@ -38,6 +43,7 @@
 #include "print/printersettings.h"
 #include "print/printjob.h"
 #include "print/printpreview.h"
+#include "render/pageplacement.h"
 #include "testhelpers.h"
 
 namespace zanomi {
@@ -682,6 +688,172 @@ TEST_F(PreviewPrinting, PrintToFileWritesThePdfAndCountsItsPages)
     ASSERT_EQ(pdfPageCount(fileName), 1);
     EXPECT_TRUE(printedText(fileName, 0).contains(kAnswerText));
     EXPECT_FALSE(waitForPrintedJob(before, 1500ms)) << "a file print went to the queue";
+}
+
+// "Print to file" writes only a file: a name that stands for a pipe or a folder is refused in
+// the program's words and left as it was, nothing is counted, and nothing of the attempt stays
+// beside it; an existing file is replaced whole (a link writes the file it names), keeping its
+// access.
+TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString subfolder = folder.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(subfolder));
+    const QString existing = folder.filePath(QStringLiteral("old.pdf"));
+    const QString linked = folder.filePath(QStringLiteral("linked.pdf"));
+    const QString link = folder.filePath(QStringLiteral("link.pdf"));
+    for (const QString &name : {existing, linked}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older worksheet");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    }
+    ASSERT_TRUE(QFile::link(linked, link));
+
+    struct Case
+    {
+        const char *what;
+        QString name;
+        QString refusal; // empty: written
+        QString written; // the file that holds the PDF afterwards
+    };
+    const Case cases[] = {
+        {"a pipe", pipe, QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした").arg(pipe), {}},
+        {"a folder", subfolder, QStringLiteral("「%1」はフォルダのため、印刷できませんでした").arg(subfolder), {}},
+        {"a missing folder", folder.filePath(QStringLiteral("missing/sheet.pdf")),
+         QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（ファイルまたはフォルダがありません")
+             .arg(folder.filePath(QStringLiteral("missing/sheet.pdf"))),
+         {}},
+        {"an existing file", existing, {}, existing},
+        {"a link to a file", link, {}, linked},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportedErrors reports;
+        const auto toFile = [&](QPrintDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+            dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(c.name);
+            acceptAllPages(dialog);
+        };
+        const std::vector<int> printed = printFromWindow(m_preview, toFile);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(printed, (std::vector<int>{1, 2}));
+            EXPECT_TRUE(reports.messages.isEmpty()) << reports.messages.join(u'/').toStdString();
+            EXPECT_EQ(pdfPageCount(c.written), 2);
+            struct stat written = {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.written).constData(), &written), 0);
+            EXPECT_EQ(written.st_mode & 07777, 0640u) << "the file keeps its access";
+        } else {
+            EXPECT_TRUE(printed.empty());
+            ASSERT_EQ(reports.messages.size(), 1);
+            EXPECT_TRUE(reports.messages.front().startsWith(c.refusal)) << reports.messages.front().toStdString();
+        }
+    }
+    struct stat status = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe stays a pipe";
+    EXPECT_TRUE(QFileInfo(subfolder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"folder.pdf", "link.pdf", "linked.pdf", "old.pdf", "pipe.pdf"}))
+        << "nothing left beside them";
+}
+
+// The job asks the printer for the paper the program chose (A4 here), whatever the print
+// dialog's own settings name: a paper left by the dialog never reaches the printer.
+TEST_F(PreviewDocument, JobAsksForThePrintersA4WhateverTheDialogLeft)
+{
+    ASSERT_TRUE(m_printer.hasPrinter());
+    QPrinter &printer = m_printer.printer();
+    printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                       QStringList{"PageSize", "Letter", "media", "Letter", "PageRegion", "Letter",
+                                                   "number-up", "2"});
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    m_printer.keepStoredPaper();
+    const SpoolRequest request = spoolRequestFrom(printer, kTitle);
+    std::vector<std::pair<QByteArray, QByteArray>> paper;
+    for (const auto &option : request.options) {
+        if (option.first == "media" || option.first == "PageSize" || option.first == "PageRegion")
+            paper.push_back(option);
+    }
+    EXPECT_EQ(paper, (std::vector<std::pair<QByteArray, QByteArray>>{{"media", "A4"}, {"PageSize", "A4"}}));
+    EXPECT_TRUE(std::find(request.options.begin(), request.options.end(), std::pair<QByteArray, QByteArray>("number-up", "2"))
+                != request.options.end())
+        << "the dialog's other choices still go";
+}
+
+// Printed on a printer picked in the dialog whose paper is Letter, the pages go out whole on
+// Letter, and the preview shows them on that paper from then on; printed on the first printer
+// again, they are back on A4 as they were.
+TEST_F(PreviewPrinting, PagesGoOutAndShowOnThePaperOfThePrinterPicked)
+{
+    const QString letterQueue = QStringLiteral("Zanomi_letter_only");
+    ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), letterQueue, QStringLiteral("--papers=Letter:36")}));
+    const Restore removeQueue([&] { runCupsSandbox({QStringLiteral("remove"), letterQueue}); });
+    const auto on = [](const QString &queue) -> DialogAnswer {
+        return [queue](QPrintDialog &dialog) {
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            printers->setCurrentIndex(printers->findText(queue));
+            acceptAllPages(dialog);
+        };
+    };
+
+    struct Shown
+    {
+        QSize paper;
+        QSize view;
+        double pixelsPerUnit = 0;
+    };
+    const auto printOn = [&](const QString &queue, Shown &shown) {
+        const int before = lastPrintedJobId();
+        m_preview.OnPrint = [](PrintPreview &, int) {};
+        const auto previousDialog = PrintPreview::setPrintDialogDriver(on(queue));
+        const Restore restore([&] { PrintPreview::setPrintDialogDriver(previousDialog); });
+        previewAndDrive(m_preview, [&](PreviewWindow &window) {
+            QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+            shown.paper = window.paperSize();
+            shown.view = window.findChild<QWidget *>(QStringLiteral("pageView"))->size();
+            shown.pixelsPerUnit = window.pixelsPerUnit();
+        });
+        return waitForPrintedJob(before);
+    };
+
+    Shown letter;
+    const std::optional<PrintedJob> onLetter = printOn(letterQueue, letter);
+    ASSERT_TRUE(onLetter);
+    EXPECT_NEAR(pdfPageSize(onLetter->dataPath, 0).width(), 612, 0.5);
+    EXPECT_NEAR(pdfPageSize(onLetter->dataPath, 0).height(), 792, 0.5);
+    EXPECT_EQ(letter.paper, QSize(2159, 2794));
+    EXPECT_NEAR(letter.view.width() - 27, 2159 * letter.pixelsPerUnit, 1.5) << "the view is the Letter paper";
+    EXPECT_NEAR(letter.view.height() - 27, 2794 * letter.pixelsPerUnit, 1.5);
+    EXPECT_LT(m_preview.placement().scale, 1.0) << "the A4 sheet drawn whole on Letter";
+    const auto words = readPdfTexts(onLetter->dataPath);
+    ASSERT_EQ(words.size(), 2u);
+    const QRectF printable(36, 36, 612 - 72, 792 - 72);
+    for (const auto &page : words) {
+        for (const PdfText &word : page)
+            EXPECT_TRUE(printable.contains(word.box)) << word.text.toStdString();
+    }
+
+    Shown a4;
+    const std::optional<PrintedJob> onFinePrint = printOn(kQueue, a4);
+    ASSERT_TRUE(onFinePrint);
+    EXPECT_NEAR(pdfPageSize(onFinePrint->dataPath, 0).width(), 595.3, 0.5);
+    EXPECT_EQ(a4.paper, QSize(2100, 2970));
+    EXPECT_TRUE(m_preview.placement().isUnscaled());
+    const auto back = readPdfTexts(onFinePrint->dataPath);
+    ASSERT_FALSE(back.empty());
+    const auto found = std::find_if(back[0].begin(), back[0].end(),
+                                    [](const PdfText &w) { return w.text == kQuestionText; });
+    ASSERT_NE(found, back[0].end());
+    EXPECT_NEAR(found->box.left(), 300 * 72 / 254.0, 2.0) << "the sheet as recorded";
 }
 
 // ---- Without a printer ----------------------------------------------------------------------

@@ -7,6 +7,10 @@
 
 #include <map>
 
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
 #include "printer/pagegeometry.h"
 
 namespace zanomi {
@@ -62,6 +66,41 @@ TEST(PageGeometry, WidthsUseTheHorizontalAndHeightsTheVerticalResolution)
 TEST(PageGeometry, WithoutAPrinterEveryFieldIsZero)
 {
     EXPECT_EQ(measurePageGeometry([](int) { return 0; }), PageGeometry{});
+}
+
+
+// What a printer description claims is cut to what the paper allows: no printable area beyond
+// the paper, and margins that leave nothing count as none.
+TEST(PageGeometry, PrintableAreaStaysOnThePaper)
+{
+    const struct
+    {
+        const char *what;
+        QMarginsF claimed; // points: left, top, right, bottom
+        QRect area;        // tenths of a millimetre
+    } cases[] = {
+        {"a real printer's margins", QMarginsF(12, 12, 12, 12), QRect(42, 42, 2015, 2886)},
+        {"an area larger than the paper", QMarginsF(-50, -49.11, -49.72, -50), QRect(0, 0, 2100, 2970)},
+        {"larger on one side only", QMarginsF(-10, 18, 18, 18), QRect(0, 63, 2036, 2843)},
+        {"2 cm wide", QMarginsF(288, 17.89, 250.28, 18), QRect(1016, 63, 201, 2843)},
+        {"margins wider than the paper", QMarginsF(300, 18, 300, 18), QRect(0, 0, 2100, 2970)},
+        {"margins taller than the paper", QMarginsF(18, 500, 18, 400), QRect(0, 0, 2100, 2970)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPageLayout claimed(QPageSize(QPageSize::A4), QPageLayout::Portrait, c.claimed, QPageLayout::Point,
+                                  c.claimed);
+        const QRect area = printableAreaInTenthsMm(printableLayout(claimed));
+        EXPECT_NEAR(area.left(), c.area.left(), 1);
+        EXPECT_NEAR(area.top(), c.area.top(), 1);
+        EXPECT_NEAR(area.width(), c.area.width(), 1);
+        EXPECT_NEAR(area.height(), c.area.height(), 1);
+        // The device metrics say the same.
+        EXPECT_GE(pageLayoutMetric(printableLayout(claimed), 600, kPhysicalOffsetX), 0);
+        EXPECT_LE(pageLayoutMetric(printableLayout(claimed), 600, kPhysicalOffsetX)
+                      + pageLayoutMetric(printableLayout(claimed), 600, kHorzRes),
+                  pageLayoutMetric(printableLayout(claimed), 600, kPhysicalWidth));
+    }
 }
 
 } // namespace

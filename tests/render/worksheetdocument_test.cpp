@@ -178,7 +178,8 @@ protected:
 
     void record(bool dateLine = true)
     {
-        recordWorksheet(document, anchors, HeaderContent{0, kLine1, kLine2, dateLine}, questionNumber, steps());
+        recordWorksheet(document, PageFrame{anchors, QRect(42, 42, 2016, 2886)},
+                        HeaderContent{0, kLine1, kLine2, dateLine}, questionNumber, steps());
     }
 
     PageDocument document;

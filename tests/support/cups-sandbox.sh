@@ -18,7 +18,12 @@
 # ever runs, so a PDF arrives byte for byte, while Qt still sees A4 with the 12 pt printable
 # margins of a real laser printer. With --no-ppd a queue is a classic raw queue instead, for
 # which Qt reports no paper sizes and zero margins; with --ppd=FILE it is described by a PPD of
-# the test's own (other paper sizes and printable areas).
+# the test's own (other paper sizes and printable areas). --papers=LIST writes such a PPD: LIST
+# names the papers with the margin the printer keeps on every side, in points, the first one
+# the queue's default: --papers=Letter:72,A4:18 is a printer set to US Letter with 1-inch
+# margins that also takes A4 with 6.35 mm ones. A margin may also be the printable area itself,
+# left/bottom/right/top in points as a PPD gives it (A4:-50/-50/645/891, larger than the paper).
+# Known papers: A4, Letter.
 #
 # Works as root and as a normal user (cupsd then runs its backends as that user).
 set -euo pipefail
@@ -34,7 +39,7 @@ usage() {
 usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with queue FinePrint
                                                         (--no-queue: with no printer at all)
        cups-sandbox.sh stop    <dir>                    stop it, leaving no process behind
-       cups-sandbox.sh add     <dir> [queue] [--no-ppd | --ppd=FILE]
+       cups-sandbox.sh add     <dir> [queue] [--no-ppd | --ppd=FILE | --papers=LIST]
                                                         add a storing queue (default FinePrint)
        cups-sandbox.sh remove  <dir> [queue]            delete a queue
        cups-sandbox.sh disable <dir> [queue]            stop a queue and refuse new jobs
@@ -287,11 +292,33 @@ EOF
     mv -f -- "$target.new" "$target"
 }
 
+# The size of a paper the PPDs know, in points.
+paper_dimension() {
+    case $1 in
+        A4) echo "595.28 841.89" ;;
+        Letter) echo "612 792" ;;
+        *) die "no paper '$1' known (A4, Letter)" ;;
+    esac
+}
+
 write_ppd() {
-    # A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins and a duplex unit, so that the
-    # print dialog offers two-sided printing. The pass-through filter line tells cupsd that a
-    # PDF needs no conversion, so nothing rewrites it.
-    cat >"$1" <<'EOF'
+    # By default A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins and a duplex unit, so
+    # that the print dialog offers two-sided printing. Papers given as "Name:margin" words, the
+    # first the default, describe another printer. The pass-through filter line tells cupsd
+    # that a PDF needs no conversion, so nothing rewrites it.
+    local file=$1
+    shift
+    local -a papers=("$@")
+    ((${#papers[@]} > 0)) || papers=(A4:12)
+    local paper name margin size option default=${papers[0]%%:*}
+    for paper in "${papers[@]}"; do
+        [[ $paper =~ ^[A-Za-z0-9]+:(-?[0-9]+([.][0-9]+)?)(/-?[0-9]+([.][0-9]+)?){0,3}$ ]] \
+            && [[ ${paper#*:} != */*/* || ${paper#*:} == */*/*/* ]] \
+            || die "paper '$paper' is neither Name:margin nor Name:left/bottom/right/top"
+        paper_dimension "${paper%%:*}" >/dev/null
+    done
+    {
+        cat <<'EOF'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -313,16 +340,18 @@ write_ppd() {
 *TTRasterizer: Type42
 *cupsVersion: 2.4
 *cupsFilter2: "application/pdf application/pdf 0 -"
-*OpenUI *PageSize/Media Size: PickOne
-*OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595.28 841.89]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion/Media Size: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595.28 841.89]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageRegion
+EOF
+        for option in PageSize PageRegion; do
+            echo "*OpenUI *$option/Media Size: PickOne"
+            echo "*OrderDependency: 10 AnySetup *$option"
+            echo "*Default$option: $default"
+            for paper in "${papers[@]}"; do
+                name=${paper%%:*}
+                echo "*$option $name/$name: \"<</PageSize[$(paper_dimension "$name")]/ImagingBBox null>>setpagedevice\""
+            done
+            echo "*CloseUI: *$option"
+        done
+        cat <<'EOF'
 *OpenUI *Duplex/2-Sided Printing: PickOne
 *OrderDependency: 20 AnySetup *Duplex
 *DefaultDuplex: None
@@ -330,10 +359,26 @@ write_ppd() {
 *Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
 *Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
 *CloseUI: *Duplex
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "12 12 583.28 829.89"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595.28 841.89"
+EOF
+        echo "*DefaultImageableArea: $default"
+        for paper in "${papers[@]}"; do
+            name=${paper%%:*}
+            margin=${paper#*:}
+            size=$(paper_dimension "$name")
+            if [[ $margin == */* ]]; then
+                # The area exactly as given, however impossible: left bottom right top.
+                echo "*ImageableArea $name/$name: \"${margin//\// }\""
+            else
+                awk -v n="$name" -v w="${size% *}" -v l="${size#* }" -v m="$margin" \
+                    'BEGIN { printf "*ImageableArea %s/%s: \"%s %s %s %s\"\n", n, n, m, m, w - m, l - m }'
+            fi
+        done
+        echo "*DefaultPaperDimension: $default"
+        for paper in "${papers[@]}"; do
+            name=${paper%%:*}
+            echo "*PaperDimension $name/$name: \"$(paper_dimension "$name")\""
+        done
+        cat <<'EOF'
 *OpenUI *Resolution/Resolution: PickOne
 *OrderDependency: 10 AnySetup *Resolution
 *DefaultResolution: 600dpi
@@ -342,17 +387,20 @@ write_ppd() {
 *DefaultFont: Courier
 *Font Courier: Standard "(002.004S)" Standard ROM
 EOF
+    } >"$file"
 }
 
-# add_queue <queue> yes|no|<ppd file>: our PPD, a raw queue, or the PPD given.
+# add_queue <queue> yes|no|<ppd file> [papers...]: our PPD (with the papers given), a raw
+# queue, or the PPD given.
 add_queue() {
     local queue=$1 with_ppd=$2 lpadmin lpstat output status=0
+    shift 2
     lpadmin=$(find_tool lpadmin)
     lpstat=$(find_tool lpstat)
     [[ $queue =~ ^[A-Za-z0-9_.-]+$ ]] || die "queue name '$queue' is not a plain CUPS name"
     local model=(-m raw)
     if [[ $with_ppd == yes ]]; then
-        write_ppd "$dir/$queue.ppd"
+        write_ppd "$dir/$queue.ppd" "$@"
         model=(-P "$dir/$queue.ppd")
     elif [[ $with_ppd != no ]]; then
         [[ -r $with_ppd ]] || die "no PPD file $with_ppd"
@@ -444,18 +492,23 @@ require_running() {
 
 cmd_add() {
     local queue=$kDefaultQueue with_ppd=yes arg
+    local -a papers=()
     set_paths no "${1:-}"
     shift
     for arg in "$@"; do
         case $arg in
             --no-ppd) with_ppd=no ;;
             --ppd=?*) with_ppd=${arg#--ppd=} ;;
+            --papers=?*) IFS=, read -r -a papers <<<"${arg#--papers=}" ;;
             -*) usage ;;
             *) queue=$arg ;;
         esac
     done
+    if ((${#papers[@]} > 0)) && [[ $with_ppd != yes ]]; then
+        usage
+    fi
     require_running
-    add_queue "$queue" "$with_ppd"
+    add_queue "$queue" "$with_ppd" "${papers[@]}"
 }
 
 cmd_remove() {

@@ -1,0 +1,391 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The sheet on the printer's paper: where the placement puts it for any printable area, the
+// worksheet laid out and placed for printers that hold its layout and for those that do not,
+// and a placed page replayed and written to a PDF on its own paper.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <random>
+
+#include "generator/generator.h"
+#include "generator/randomsource.h"
+#include "pageinspection.h"
+#include "pdfreadback.h"
+#include "render/pagedocument.h"
+#include "render/pageplacement.h"
+#include "render/pagesurface.h"
+#include "render/pdfpagewriter.h"
+#include "render/worksheetdocument.h"
+#include "render/worksheetfigures.h"
+
+namespace zanomi {
+namespace {
+
+using testing::commandsOf;
+
+const QSize kA4(2100, 2970);
+const QSize kLetter(2159, 2794);
+
+// A printable area with the same margin, in points, on every side of the paper.
+QRect areaWithin(QSize paper, double marginPoints)
+{
+    const int margin = int(marginPoints * 254 / 72);
+    return QRect(QPoint(margin, margin), paper - QSize(2 * margin, 2 * margin));
+}
+
+// The needs of the worksheet's triangles with the date line: the body from the top circles'
+// ink down to the bottom circles', the header 365 units deep, the longest question line's room.
+const SheetNeeds kWorksheetNeeds{QRect(QPoint(261, 419), QPoint(1839, 2731)), 365, 1700};
+
+// What the placement must give whatever the frame: the sheet no larger than itself nor than the
+// paper takes it whole, the body inside the printable area, the header's room above it and as
+// wide as it needs.
+void expectMeetsNeeds(const PagePlacement &placement, const SheetNeeds &needs)
+{
+    const PaperFrame &frame = placement.frame;
+    EXPECT_LE(placement.scale, 1.0);
+    if (!frame.isSheet()) {
+        EXPECT_LE(placement.scale, double(frame.paper.width()) / kA4.width() + 1e-9);
+        EXPECT_LE(placement.scale, double(frame.paper.height()) / kA4.height() + 1e-9);
+    }
+    const QRectF area(frame.usableArea());
+    const QRectF body = placement.sheetToPaper().mapRect(QRectF(needs.body));
+    constexpr double kRounding = 1e-6;
+    EXPECT_TRUE(area.adjusted(-kRounding, -kRounding, kRounding, kRounding).contains(body))
+        << body.left() << ',' << body.top() << ' ' << body.right() << ',' << body.bottom();
+    EXPECT_LE(area.top() + needs.headerDepth * placement.scale, body.top() + kRounding);
+    EXPECT_GE(area.width() + kRounding, needs.headerWidth * placement.scale);
+}
+
+TEST(FitSheet, KeepsASheetThatFitsAndScalesOrMovesOneThatDoesNot)
+{
+    const struct
+    {
+        const char *what;
+        PaperFrame frame;
+        double scale;    // NAN: not given exactly
+        QPointF offset;  // checked where the scale is given
+    } cases[] = {
+        {"no printer", PaperFrame{}, 1.0, {0, 0}},
+        {"A4 without margins", PaperFrame{kA4, areaWithin(kA4, 0)}, 1.0, {0, 0}},
+        {"A4 with 4.2 mm margins", PaperFrame{kA4, areaWithin(kA4, 12)}, 1.0, {0, 0}},
+        {"A4 a tenth of a millimetre short, as measured in dots", PaperFrame{QSize(2099, 2970), QRect(42, 42, 2015, 2886)},
+         1.0, {0, 0}},
+        // The header would come down to the figures: the sheet moves down just enough.
+        {"A4 with 6.35 mm margins", PaperFrame{kA4, areaWithin(kA4, 18)}, 1.0, {0, 63 - (419 - 365)}},
+        {"A4 with 12.7 mm margins", PaperFrame{kA4, areaWithin(kA4, 36)}, 1.0, {0, 127 - (419 - 365)}},
+        // Neither the height nor the width hold it: smaller, just enough.
+        {"A4 with 25.4 mm margins", PaperFrame{kA4, areaWithin(kA4, 72)}, 2462.0 / (2731 + 1 - 54), {NAN, NAN}},
+        // On Letter the A4 sheet is drawn whole and centred; its margins ask for more.
+        {"Letter without margins", PaperFrame{kLetter, areaWithin(kLetter, 0)}, 2794.0 / 2970,
+         {(2159 - 2100 * 2794.0 / 2970) / 2, 0}},
+        {"Letter with 1-inch margins", PaperFrame{kLetter, areaWithin(kLetter, 72)}, NAN, {NAN, NAN}},
+        {"a printable area 2 cm wide", PaperFrame{kA4, QRect(1016, 63, 201, 2843)}, 201.0 / 1700, {NAN, NAN}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const PagePlacement placement = fitSheet(c.frame, kWorksheetNeeds);
+        expectMeetsNeeds(placement, kWorksheetNeeds);
+        if (!std::isnan(c.scale))
+            EXPECT_NEAR(placement.scale, c.scale, 1e-9);
+        if (!std::isnan(c.offset.x())) {
+            EXPECT_NEAR(placement.offset.x(), c.offset.x(), 1e-9);
+            EXPECT_NEAR(placement.offset.y(), c.offset.y(), 1e-9);
+        }
+    }
+}
+
+// Any paper and any printable area on it, drawn at random: the needs are always met, and an
+// A4 sheet is left as it is wherever it already meets them.
+TEST(FitSheet, MeetsTheNeedsOnAnyPaper)
+{
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> paperSide(800, 4000);
+    for (int round = 0; round < 500; ++round) {
+        PaperFrame frame;
+        frame.paper = round % 3 == 0 ? kA4 : QSize(paperSide(random), paperSide(random));
+        std::uniform_int_distribution<int> left(0, frame.paper.width() / 2 - 1);
+        std::uniform_int_distribution<int> top(0, frame.paper.height() / 2 - 1);
+        const int x = left(random);
+        const int y = top(random);
+        std::uniform_int_distribution<int> width(1, frame.paper.width() - 2 * x);
+        std::uniform_int_distribution<int> height(1, frame.paper.height() - 2 * y);
+        frame.printableArea = QRect(x, y, width(random), height(random));
+        SCOPED_TRACE(::testing::Message() << "round " << round << ": paper " << frame.paper.width() << 'x'
+                                          << frame.paper.height() << ", area " << x << ',' << y << ' '
+                                          << frame.printableArea.width() << 'x' << frame.printableArea.height());
+        const PagePlacement placement = fitSheet(frame, kWorksheetNeeds);
+        expectMeetsNeeds(placement, kWorksheetNeeds);
+        const QRect area = frame.printableArea;
+        const bool holdsAsItIs = frame.isSheet() && area.contains(kWorksheetNeeds.body)
+            && area.top() + kWorksheetNeeds.headerDepth <= kWorksheetNeeds.body.top()
+            && area.width() >= kWorksheetNeeds.headerWidth;
+        if (holdsAsItIs)
+            EXPECT_TRUE(placement.isUnscaled());
+        // The printable area in sheet units lies inside the area on paper.
+        const QRectF back = placement.sheetToPaper().mapRect(QRectF(placement.sheetArea()));
+        EXPECT_TRUE(QRectF(area).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(back));
+    }
+}
+
+// ---- The worksheet placed on the paper ---------------------------------------------------
+
+// A worksheet of real figures: hexagons with a hint, so that the hint of each question figure
+// is drawn from the random source.
+class PlacedWorksheet : public ::testing::Test
+{
+protected:
+    // Records the worksheet for a frame from a fresh source with the given seed; returns the
+    // source's next draw afterwards, which tells whether the layout took more from it.
+    std::uint64_t record(const PageFrame &frame, bool dateLine = true)
+    {
+        RandomSource random(2024);
+        WorksheetNumber number(5);
+        WorksheetSteps steps;
+        ProblemSet &set = problems;
+        steps.generate = [&] {
+            generateProblemSet(set, GeneratorInput{6, 1, 12, NumberKind::Consecutive, Placement::InOrder}, random);
+            figures.newPuzzles();
+        };
+        FigureChoices choices;
+        choices.polygonKind = PolygonKind::Hexagon;
+        choices.hint = Hint::OneVertex;
+        steps.drawFigure = [&](PageSurface &surface, int slot, FigureForm form) {
+            figures.draw(surface, slot, form, slotPlace(slot), choices, set, 6, random);
+        };
+        recordWorksheet(document, frame,
+                        HeaderContent{0, QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。"),
+                                      QStringLiteral("(数は1～12のどれか)"), dateLine},
+                        number, steps);
+        return random.draw(1'000'000'007);
+    }
+
+    static PageFrame frameFor(QSize paper, double marginPoints)
+    {
+        const QRect area = areaWithin(paper, marginPoints);
+        return PageFrame{headerAnchorsFor(area.left(), area.top(), area.width()), area, paper};
+    }
+
+    int headerCommands() const
+    {
+        const auto &commands = document.pages().front().commands();
+        return int(std::find_if(commands.begin(), commands.end(),
+                                [](const DrawCommand &c) { return !std::holds_alternative<TextCommand>(c); })
+                   - commands.begin());
+    }
+
+    PageDocument document;
+    ProblemSet problems{};
+    WorksheetFigures figures;
+};
+
+TEST_F(PlacedWorksheet, HoldsOnEveryPaperAndTakesNoMoreFromTheRandomSource)
+{
+    const std::uint64_t asItIs = record(frameFor(kA4, 12));
+    const std::vector<RecordedPage> reference = document.pages();
+    const struct
+    {
+        const char *what;
+        PageFrame frame;
+        bool unscaled;
+    } cases[] = {
+        {"A4, no margins", frameFor(kA4, 0), true},
+        {"A4, 4.2 mm", frameFor(kA4, 12), true},
+        {"A4, 6.35 mm", frameFor(kA4, 18), false},
+        {"A4, 12.7 mm", frameFor(kA4, 36), false},
+        {"A4, 25.4 mm", frameFor(kA4, 72), false},
+        {"Letter, 1 inch", frameFor(kLetter, 72), false},
+        {"Letter, no margins", frameFor(kLetter, 0), false},
+        {"a printable area 2 cm wide", PageFrame{{1016, 63, 201}, QRect(1016, 63, 201, 2843), kA4}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(record(c.frame), asItIs) << "the sheet laid out again drew from the random source";
+        ASSERT_EQ(document.pageCount(), 2);
+        EXPECT_EQ(document.placement().isUnscaled(), c.unscaled);
+        EXPECT_EQ(document.placement().frame.paper, c.frame.paper);
+        EXPECT_TRUE(layoutHolds(document.pages(), headerCommands()));
+        for (std::size_t page = 0; page < 2; ++page) {
+            // The same figures, hints included, whatever the paper: only the header moves.
+            const auto texts = commandsOf<TextCommand>(document.pages()[page]);
+            const auto before = commandsOf<TextCommand>(reference[page]);
+            ASSERT_EQ(texts.size(), before.size());
+            for (std::size_t i = std::size_t(headerCommands()); i < texts.size(); ++i) {
+                EXPECT_EQ(texts[i].text, before[i].text);
+                EXPECT_EQ(texts[i].topLeft, before[i].topLeft);
+            }
+        }
+    }
+}
+
+// Where the printable area holds the layout, the page is the one drawn from the printable area
+// as it always was: the header at the anchors, nothing placed.
+TEST_F(PlacedWorksheet, APrinterThatHoldsTheLayoutGetsItAsItIs)
+{
+    const PageFrame frame = frameFor(kA4, 12);
+    record(frame);
+    EXPECT_TRUE(document.placement().isUnscaled());
+    EXPECT_EQ(document.printableArea(), frame.printableArea);
+    const auto texts = commandsOf<TextCommand>(document.pages().front());
+    ASSERT_GE(texts.size(), 5u);
+    PageCanvas canvas;
+    PageSurface surface(canvas);
+    surface.setFontFace(worksheetFace());
+    surface.setFontHeight(30);
+    EXPECT_EQ(texts[0].topLeft, placeText({frame.anchors.left + 50, frame.anchors.top + 50}, TextAnchor::TopLeft,
+                                         surface.extentOf(texts[0].text)));
+}
+
+// A layout that does not hold is told apart: a header over a figure, a text leaving the area,
+// a question line squeezed too far.
+TEST(LayoutHolds, FindsWhatDoesNotFit)
+{
+    const auto page = [](const std::function<void(PageSurface &)> &draw, QRect area = QRect(42, 42, 2016, 2886)) {
+        PageDocument document;
+        document.setPrintableArea(area);
+        document.BeginDoc();
+        PageSurface surface(document.canvas());
+        surface.setFontFace(worksheetFace());
+        surface.setFontHeight(40);
+        draw(surface);
+        document.EndDoc();
+        return document.pages();
+    };
+    const auto circle = [](PageSurface &surface) {
+        surface.setPenWidth(2);
+        surface.CircleAt(600, 500, 160);
+    };
+    EXPECT_TRUE(layoutHolds(page([&](PageSurface &s) {
+                                s.TextAtTopLeft(100, 300, QStringLiteral("月"));
+                                circle(s);
+                            }),
+                            1));
+    EXPECT_FALSE(layoutHolds(page([&](PageSurface &s) {
+                                 s.TextAtTopLeft(560, 400, QStringLiteral("分"));
+                                 circle(s);
+                             }),
+                             1))
+        << "a header text over a circle";
+    // Half a millimetre between the ink of a text and a circle's, their boxes apart.
+    PageCanvas measuring;
+    measuring.font = CanvasFont{worksheetFace(), 40};
+    const QRect ink = measuring.inkBounds(QStringLiteral("分"));
+    const int nearTop = 419 - 5 - (ink.top() + ink.height());
+    ASSERT_LT(nearTop + std::max(measuring.measure(QStringLiteral("分")).cellHeight, ink.top() + ink.height()), 419);
+    EXPECT_FALSE(layoutHolds(page([&](PageSurface &s) {
+                                 s.TextAtTopLeft(570, nearTop, QStringLiteral("分"));
+                                 circle(s);
+                             }),
+                             1))
+        << "a header text's ink within a millimetre of a circle's";
+    EXPECT_FALSE(layoutHolds(page([&](PageSurface &s) {
+                                 s.TextAtTopLeft(20, 300, QStringLiteral("月"));
+                                 circle(s);
+                             }),
+                             1))
+        << "a text outside the printable area";
+    EXPECT_FALSE(layoutHolds(page([&](PageSurface &s) {
+                                 s.canvas().font.stretch = kLeastLineStretch - 1;
+                                 s.TextAtTopLeft(100, 300, QStringLiteral("月"));
+                                 s.canvas().font.stretch = 100;
+                                 circle(s);
+                             }),
+                             1))
+        << "a header line squeezed below the least stretch";
+    EXPECT_TRUE(layoutHolds(page([&](PageSurface &s) {
+                                s.TextAtTopLeft(100, 300, QStringLiteral("月"));
+                                circle(s);
+                                s.TextAtTopLeft(590, 380, QStringLiteral("7"));
+                            }),
+                            1))
+        << "the figures' own texts are the figures' business";
+}
+
+// ---- A placed page on its paper -----------------------------------------------------------
+
+RecordedPage placedSquare(const PagePlacement &placement)
+{
+    PageDocument document;
+    document.BeginDoc();
+    document.setPlacement(placement);
+    PageCanvas &canvas = document.canvas();
+    canvas.pen.width = 40;
+    canvas.moveTo(100, 100);
+    canvas.lineTo(2000, 100);
+    canvas.lineTo(2000, 2870);
+    canvas.lineTo(100, 2870);
+    canvas.lineTo(100, 100);
+    canvas.font = CanvasFont{worksheetFace(), 60};
+    canvas.textOut(300, 300, QStringLiteral("問題No.1"));
+    document.EndDoc();
+    return document.pages().front();
+}
+
+TEST(PlacedPage, ReplaysWhereItsPlacementPutsItClippedToThePrintableArea)
+{
+    PagePlacement placement;
+    placement.frame = PaperFrame{kLetter, areaWithin(kLetter, 72)};
+    placement.scale = 0.5;
+    placement.offset = QPointF(400, 300);
+    const RecordedPage page = placedSquare(placement);
+    EXPECT_EQ(page.printableArea(), QRect(-292, -92, 3302, 4572)) << "the area in sheet units";
+
+    const QImage image = testing::renderPage(page, QSize(2159 / 4, 2794 / 4), 0.25);
+    const QRect ink = testing::inkBounds(image);
+    // The frame's corners at 400 + 0.5·(100 ± 20) on paper, a quarter of that in pixels.
+    EXPECT_NEAR(ink.left(), (400 + 0.5 * 80) / 4, 1.5);
+    EXPECT_NEAR(ink.top(), (300 + 0.5 * 80) / 4, 1.5);
+    EXPECT_NEAR(ink.right(), (400 + 0.5 * 2020) / 4, 1.5);
+    EXPECT_NEAR(ink.bottom(), (300 + 0.5 * 2890) / 4, 1.5);
+
+    // A printable area that cuts into the sheet cuts its ink there.
+    placement.frame.printableArea = QRect(600, 600, 1000, 1000);
+    const QRect cut = testing::inkBounds(testing::renderPage(placedSquare(placement), QSize(540, 700), 0.25));
+    EXPECT_GE(cut.left(), 600 / 4 - 1);
+    EXPECT_LE(cut.right(), 1600 / 4 + 1);
+}
+
+TEST(PlacedPage, GoesIntoThePdfOnItsOwnPaper)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("papers.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    PagePlacement onLetter;
+    onLetter.frame = PaperFrame{kLetter, areaWithin(kLetter, 72)};
+    onLetter.scale = 0.8;
+    onLetter.offset = QPointF(240, 200);
+    {
+        PdfPageWriter writer(file, QStringLiteral("papers"));
+        ASSERT_TRUE(writer.begin());
+        writer.addPage(placedSquare(onLetter));
+        writer.addPage(placedSquare(PagePlacement{}));
+        writer.addPage(placedSquare(onLetter));
+        ASSERT_TRUE(writer.finish());
+    }
+    file.close();
+    ASSERT_EQ(pdfPageCount(path), 3);
+    for (int page : {0, 2}) {
+        EXPECT_NEAR(pdfPageSize(path, page).width(), 612, 0.5);
+        EXPECT_NEAR(pdfPageSize(path, page).height(), 792, 0.5);
+    }
+    EXPECT_NEAR(pdfPageSize(path, 1).width(), 595.3, 0.5);
+    EXPECT_NEAR(pdfPageSize(path, 1).height(), 841.9, 0.5);
+    // The text stands where the placement puts it: 240 + 0.8·300 units from the left.
+    const auto words = readPdfTexts(path);
+    ASSERT_EQ(words.size(), 3u);
+    ASSERT_FALSE(words[0].empty());
+    EXPECT_NEAR(words[0].front().box.left(), (240 + 0.8 * 300) * 72 / 254, 1.0);
+    EXPECT_NEAR(words[1].front().box.left(), 300 * 72 / 254.0, 1.0);
+}
+
+} // namespace
+} // namespace zanomi

@@ -270,7 +270,7 @@ TEST(PageReplay, DrawsWhatItsCommandsDrawOneAtATime)
         QPainter painter(&oneByOne);
         painter.scale(zoom, zoom);
         for (const DrawCommand &command : page.commands()) {
-            RecordedPage single(page.printableArea());
+            RecordedPage single(page.placement());
             single.append(command);
             single.replay(painter);
         }

@@ -15,6 +15,8 @@
 #include <exception>
 #include <optional>
 
+#include <QRegularExpression>
+
 #include "fuzzinput.h"
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
@@ -40,6 +42,15 @@ bool inRange(int index, int count)
 }
 
 // The sentence both lines make, and where line 1 breaks it.
+// A range text as line 2 shows it: one printable line, a line break (CR LF as one) or a tab
+// a blank, any other control character left out.
+QString shownInALine(QString text)
+{
+    static const QRegularExpression kBreak(QStringLiteral("[\\t\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+    static const QRegularExpression kControl(QStringLiteral("\\p{Cc}"));
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(kBreak, QStringLiteral(" ")).remove(kControl);
+}
+
 std::optional<std::pair<QString, QString>> expectedLines(int operation, int polygon, int kind,
                                                          const QString &minText,
                                                          const QString &maxText)
@@ -57,7 +68,7 @@ std::optional<std::pair<QString, QString>> expectedLines(int operation, int poly
         + (kind == 2 ? QStringLiteral("正の数は") : QStringLiteral("数は"));
     const int breakAfter[] = {0, 1, 5}; // after "辺の間の", "…の指", "…の指定された"
     QString line1 = sentence + rest.left(breakAfter[kind]);
-    QString line2 = rest.mid(breakAfter[kind]) + minText + QStringLiteral("～") + maxText
+    QString line2 = rest.mid(breakAfter[kind]) + shownInALine(minText) + QStringLiteral("～") + shownInALine(maxText)
         + QStringLiteral("のどれか)");
     return std::make_pair(line1, line2);
 }

@@ -66,6 +66,10 @@ public:
                                               QStringLiteral("-screen"), QStringLiteral("0"),
                                               QStringLiteral("1280x900x24"),
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              // No auto-repeat: a tool starved of the processor
+                                              // between a key's press and its release must not
+                                              // turn one Tab or Escape into several.
+                                              QStringLiteral("-r"),
                                               // By default the server resets as its last client
                                               // goes, and a program starting in that moment
                                               // cannot connect: it ends at once.

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer/printerpage.h"
+#include "printersystem/printerpage.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,9 +12,9 @@
 #include <QMarginsF>
 #include <QPageSize>
 
-#include "printer/cupslibrary.h"
-#include "printer/pagegeometry.h"
-#include "printer/printersystem.h"
+#include "printersystem/cupslibrary.h"
+#include "printersystem/pagegeometry.h"
+#include "printersystem/printersystem.h"
 
 namespace zanomi {
 

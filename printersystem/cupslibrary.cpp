@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer/cupslibrary.h"
+#include "printersystem/cupslibrary.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -21,7 +21,7 @@
 #include <QRect>
 #include <QString>
 
-#include "printer/printerchoice.h"
+#include "printersystem/printerchoice.h"
 
 namespace zanomi {
 

@@ -80,7 +80,7 @@ struct SubmittedJob
 };
 
 // Hands a PDF to the printer system as one job and returns it once CUPS has taken the whole
-// document, all within kPrinterJobAnswerTime (printer/printersystem.h). Throws UserError,
+// document, all within kPrinterJobAnswerTime (printersystem/printersystem.h). Throws UserError,
 // worded for the user and with the printer system's own reason, when the job was not taken;
 // no partial job is left in the queue then.
 SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf);
@@ -89,7 +89,7 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf);
 QString jobWaitsMessage(const QString &destination, const QString &why);
 
 // Before the print dialog opens: asks the printer system, within its time limit, what the
-// dialog is about to ask it without any (printer/printerpage.h). Throws UserError when it does
+// dialog is about to ask it without any (printersystem/printerpage.h). Throws UserError when it does
 // not answer in time, and, for a destination (empty when the dialog last printed to a file),
 // in the words submitPdf() would use, when it cannot be reached, or when the destination has
 // gone and no other queue is left to choose. Without this the dialog would quietly turn to

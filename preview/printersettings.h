@@ -22,8 +22,8 @@
 #include <QRect>
 #include <QString>
 
-#include "printer/pagegeometry.h"
-#include "printer/printerchoice.h"
+#include "printersystem/pagegeometry.h"
+#include "printersystem/printerchoice.h"
 #include "render/pageplacement.h"
 
 class QPrinter;
@@ -62,7 +62,7 @@ public:
     // unclipped A4 sheet without a printer.
     PaperFrame paperFrame() const;
 
-    // One device metric of the current printer (codes in printer/pagegeometry.h); 0 without a
+    // One device metric of the current printer (codes in printersystem/pagegeometry.h); 0 without a
     // printer.
     int PrinterMetric(int code) const;
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/printjob.h"
+#include "preview/printjob.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,9 +26,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "printer/printerchoice.h"
-#include "printer/printerpage.h"
-#include "printer/printersystem.h"
+#include "printersystem/printerchoice.h"
+#include "printersystem/printerpage.h"
+#include "printersystem/printersystem.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/printersettings.h"
+#include "preview/printersettings.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "printer/printerpage.h"
+#include "printersystem/printerpage.h"
 
 namespace zanomi {
 
@@ -37,7 +37,7 @@ void PrinterSettings::selectPrinter(const QString &presetName)
     // The print support asks the printer system for the queues, the default and the chosen
     // printer's PPD, without any time limit: a scheduler that hangs would keep the window from
     // coming up for minutes. So the same is asked first within the printer system's time limit
-    // (printer/printerpage.h), and the print support only once that has been answered. It is
+    // (printersystem/printerpage.h), and the print support only once that has been answered. It is
     // loaded only for the printer chosen, and not at all without one.
     const PrinterPage page(presetName);
     m_printerSystemSilent = page.printerSystemSilent();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/printpreview.h"
+#include "preview/printpreview.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,10 +11,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "print/previewwindow.h"
-#include "print/printersettings.h"
-#include "printer/printersystem.h"
-#include "print/printjob.h"
+#include "preview/previewwindow.h"
+#include "preview/printersettings.h"
+#include "printersystem/printersystem.h"
+#include "preview/printjob.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {

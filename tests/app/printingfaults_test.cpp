@@ -29,8 +29,8 @@
 #include "app/fmain.h"
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
-#include "preview/printjob.h"
 #include "preview/printpreview.h"
+#include "printersystem/printjob.h"
 #include "widgets/radiogroup.h"
 #include "testhelpers.h"
 

@@ -41,7 +41,7 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printersettings.h"
-#include "preview/printjob.h"
+#include "preview/printchoices.h"
 #include "preview/printpreview.h"
 #include "render/pageplacement.h"
 #include "testhelpers.h"

@@ -1,106 +1,31 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/printjob.h"
+#include "printersystem/printjob.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <memory>
 #include <optional>
 
-#include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinter>
 #include <QStringList>
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
 #include "printersystem/printersystem.h"
-#include "render/pagecanvas.h"
-#include "render/pdfpagewriter.h"
-#include "render/sheet.h"
-#include "rules/filenames.h"
-#include "rules/systemerror.h"
-#include "widgets/errorreport.h"
+#include "rules/usererror.h"
 
 namespace zanomi {
 
 namespace {
 
-// Qt keeps the CUPS options its print dialog chose (pages per sheet, page set, the
-// "Pages" field, PPD settings) as name/value pairs in this print engine property. Its
-// own CUPS engine sends them with the job; we read them to do the same.
-const auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
 constexpr qsizetype kWriteChunk = 64 * 1024;
 // A job left without its whole document is withdrawn over a connection of its own, which
 // the printer system must answer within this time: the job's own time may be all spent.
 constexpr std::chrono::milliseconds kWithdrawTime{1000};
-
-QStringList cupsOptionsOf(QPrinter &printer)
-{
-    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.printEngine())
-        return {};
-    QStringList pairs = printer.printEngine()->property(kCupsOptionsKey).toStringList();
-    if (pairs.size() % 2 != 0)
-        pairs.removeLast();
-    return pairs;
-}
-
-bool selectsPages(const QString &optionName)
-{
-    return optionName == u"page-ranges" || optionName == u"page-set";
-}
-
-// The paper is the program's choice (the printer's page size), never what the dialog left.
-bool selectsPaper(const QString &optionName)
-{
-    return optionName == u"media" || optionName == u"PageSize" || optionName == u"PageRegion";
-}
-
-// CUPS page-ranges syntax: comma-separated "n", "a-b", "a-" or "-b". nullopt when the
-// text cannot be read; an empty list for an empty text (no restriction).
-std::optional<std::vector<std::pair<int, int>>> parsePageRanges(const QString &text)
-{
-    std::vector<std::pair<int, int>> ranges;
-    if (text.trimmed().isEmpty())
-        return ranges;
-    for (const QString &rawItem : text.split(u',')) {
-        const QString item = rawItem.trimmed();
-        bool firstOk = true;
-        bool lastOk = true;
-        int first = 0;
-        int last = 0;
-        if (const qsizetype dash = item.indexOf(u'-'); dash >= 0) {
-            const QString before = item.left(dash).trimmed();
-            const QString after = item.mid(dash + 1).trimmed();
-            if (before.isEmpty() && after.isEmpty())
-                return std::nullopt;
-            first = before.isEmpty() ? 1 : before.toInt(&firstOk);
-            last = after.isEmpty() ? std::numeric_limits<int>::max() : after.toInt(&lastOk);
-        } else {
-            first = item.toInt(&firstOk);
-            last = first;
-        }
-        if (!firstOk || !lastOk || first < 1 || last < first)
-            return std::nullopt;
-        ranges.emplace_back(first, last);
-    }
-    return ranges;
-}
 
 struct Options
 {
@@ -278,118 +203,6 @@ void reachedStage(SpoolStage stage)
 
 } // namespace
 
-std::vector<int> choosePages(const PageChoice &choice, int pageCount)
-{
-    int first = 1;
-    int last = pageCount;
-    if (!choice.allPages) {
-        first = std::max(choice.fromPage, 1);
-        last = std::min(choice.toPage, pageCount);
-    }
-    const auto ranges = parsePageRanges(choice.cupsPageRanges);
-    if (!ranges)
-        return {};
-
-    // The page range and the page set count pages of the run the dialog selected, as CUPS
-    // counts the pages of the document it is handed; Qt's dialog words them that way.
-    std::vector<int> pages;
-    for (int page = first; page <= last; ++page) {
-        const int position = page - first + 1;
-        const bool inRanges = ranges->empty()
-            || std::any_of(ranges->begin(), ranges->end(), [position](const auto &range) {
-                   return position >= range.first && position <= range.second;
-               });
-        const bool inSet = choice.pageSet == PageSet::All
-            || (choice.pageSet == PageSet::Odd && position % 2 == 1)
-            || (choice.pageSet == PageSet::Even && position % 2 == 0);
-        if (inRanges && inSet)
-            pages.push_back(page);
-    }
-    if (choice.lastPageFirst)
-        std::reverse(pages.begin(), pages.end());
-    return pages;
-}
-
-PageChoice pageChoiceFrom(QPrinter &printer)
-{
-    PageChoice choice;
-    if (printer.printRange() == QPrinter::PageRange) {
-        choice.allPages = false;
-        choice.fromPage = printer.fromPage();
-        choice.toPage = printer.toPage();
-    }
-    const QStringList options = cupsOptionsOf(printer);
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
-        const QString &name = options.at(i);
-        const QString &value = options.at(i + 1);
-        if (name == u"page-ranges")
-            choice.cupsPageRanges = value;
-        else if (name == u"page-set" && value == u"odd")
-            choice.pageSet = PageSet::Odd;
-        else if (name == u"page-set" && value == u"even")
-            choice.pageSet = PageSet::Even;
-    }
-    choice.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
-    return choice;
-}
-
-SpoolRequest spoolRequestFrom(QPrinter &printer, const QString &title)
-{
-    SpoolRequest request;
-    request.destination = printer.printerName();
-    request.title = title;
-    auto &options = request.options;
-
-    // The paper twice: by its common name for the printer system ("A4"), and by the printer's
-    // own name for it in its description, which picks the tray and the printable area.
-    const QPageSize paper = printer.pageLayout().pageSize();
-    const QString media = paper.id() == QPageSize::Custom ? paper.key() : QPageSize::key(paper.id());
-    if (!media.isEmpty())
-        options.emplace_back("media", media.toUtf8());
-    if (!paper.key().isEmpty())
-        options.emplace_back("PageSize", paper.key().toUtf8());
-    const int copies = printer.copyCount();
-    if (copies > 1) {
-        options.emplace_back("copies", QByteArray::number(copies));
-        options.emplace_back("Collate", printer.collateCopies() ? "True" : "False");
-    }
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone:
-        options.emplace_back("sides", "one-sided");
-        break;
-    case QPrinter::DuplexAuto:
-    case QPrinter::DuplexLongSide:
-        options.emplace_back("sides", "two-sided-long-edge");
-        break;
-    case QPrinter::DuplexShortSide:
-        options.emplace_back("sides", "two-sided-short-edge");
-        break;
-    }
-    const QStringList cupsOptions = cupsOptionsOf(printer);
-    for (qsizetype i = 0; i + 1 < cupsOptions.size(); i += 2) {
-        if (!selectsPages(cupsOptions.at(i)) && !selectsPaper(cupsOptions.at(i)))
-            options.emplace_back(cupsOptions.at(i).toUtf8(), cupsOptions.at(i + 1).toUtf8());
-    }
-    return request;
-}
-
-QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QString &title)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        PdfPageWriter writer(buffer, title);
-        if (!writer.begin())
-            throw UserError(QStringLiteral("印刷する文書を作れないため、印刷できませんでした"));
-        for (const RecordedPage *page : pages)
-            writer.addPage(*page);
-        if (!writer.finish())
-            throw UserError(QStringLiteral("印刷する文書を作れないため、印刷できませんでした"));
-    }
-    return data;
-}
-
 SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
 {
     return std::exchange(spoolStageHook(), std::move(hook));
@@ -547,106 +360,6 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     // Taken: the pages count as printed, the more so as a stopped printer prints them once it
     // is resumed; but the teacher waiting at it is told.
     return {jobId, whyPrinterStopped(connection, queueName)};
-}
-
-namespace {
-
-QString cannotSave(const QString &shown, int error)
-{
-    return QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（%2）").arg(shown, systemErrorText(error));
-}
-
-// The document under a name of its own beside the file; gone again unless it took the file's
-// name.
-class SideFile
-{
-public:
-    SideFile() = default;
-    SideFile(const SideFile &) = delete;
-    SideFile &operator=(const SideFile &) = delete;
-    ~SideFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!path.isEmpty())
-            ::unlink(path.constData());
-    }
-
-    int fd = -1;
-    QByteArray path;
-};
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    for (qsizetype written = 0; written < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        written += n;
-    }
-    return true;
-}
-
-} // namespace
-
-void savePdf(const QString &fileName, const QByteArray &pdf)
-{
-    const QString shown = displayFileName(fileName);
-    QByteArray path = encodeFileName(fileName);
-    if (path.isEmpty())
-        throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
-
-    // Only a file may be replaced: a folder, a device or a pipe under that name stays as it is.
-    // A link to a file writes the file it points to.
-    struct stat status = {};
-    mode_t mode = 0666;
-    if (::stat(path.constData(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            throw UserError(QStringLiteral("「%1」はフォルダのため、印刷できませんでした。保存するファイルの名前を指定してください")
-                                .arg(shown));
-        if (!S_ISREG(status.st_mode))
-            throw UserError(QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした。"
-                                           "保存するファイルの名前を指定してください")
-                                .arg(shown));
-        mode = status.st_mode & 07777;
-        if (char *target = ::realpath(path.constData(), nullptr)) {
-            path = target;
-            std::free(target);
-        }
-    } else if (errno != ENOENT) {
-        throw UserError(cannotSave(shown, errno));
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    // Written beside its place under a name of its own, on the disk before it takes the
-    // file's name: a full disk or a failure on the way leaves the file as it was.
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-    SideFile side;
-    QByteArray pattern = folder + "/.zanomi-print-XXXXXX";
-    side.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (side.fd < 0)
-        throw UserError(cannotSave(shown, errno));
-    side.path = pattern;
-    // The access the file had, or that of any new file; a folder that refuses it keeps the
-    // side file's own.
-    (void)::fchmod(side.fd, mode);
-    if (!writeAll(side.fd, pdf) || ::fsync(side.fd) != 0)
-        throw UserError(cannotSave(shown, errno));
-    const int fd = std::exchange(side.fd, -1);
-    if (::close(fd) != 0)
-        throw UserError(cannotSave(shown, errno));
-    if (::rename(side.path.constData(), path.constData()) != 0)
-        throw UserError(cannotSave(shown, errno));
-    side.path.clear();
 }
 
 } // namespace zanomi

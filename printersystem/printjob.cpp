@@ -11,8 +11,7 @@
 
 #include <QStringList>
 
-#include <cups/cups.h>
-
+#include "printersystem/cupslibrary.h"
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
 #include "printersystem/printersystem.h"
@@ -29,19 +28,35 @@ constexpr std::chrono::milliseconds kWithdrawTime{1000};
 
 struct Options
 {
+    const CupsLibrary &cups;
     int count = 0;
     cups_option_t *list = nullptr;
 
-    Options() = default;
+    explicit Options(const CupsLibrary &library) : cups(library) {}
     Options(const Options &) = delete;
     Options &operator=(const Options &) = delete;
-    ~Options() { cupsFreeOptions(count, list); }
+    ~Options() { cups.freeOptions(count, list); }
 
     void add(const char *name, const char *value)
     {
-        count = cupsAddOption(name, value, count, &list);
+        count = cups.addOption(name, value, count, &list);
     }
 };
+
+// The queue a destination ("queue" or "queue/instance") prints on.
+QString queueOf(const QString &destination)
+{
+    return QString::fromUtf8(destinationName(destination).queue);
+}
+
+// A request about a queue, from the user the client library names.
+ipp_t *queueRequest(const CupsLibrary &cups, ipp_op_t operation, const QByteArray &queue)
+{
+    ipp_t *request = cups.ippNewRequest(operation);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
+    return request;
+}
 
 QString printingFailed(const QString &why, const QString &detail)
 {
@@ -84,18 +99,22 @@ UserError spoolError(const QString &queue, ipp_status_t status, const QString &d
 
 // The printer system's own words for a status: the answer's status-message, else the
 // status's name.
-QString statusText(ipp_t *answer)
+QString statusText(const CupsLibrary &cups, ipp_t *answer)
 {
-    if (ipp_attribute_t *message = ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
-        return QString::fromUtf8(ippGetString(message, 0, nullptr));
-    return QString::fromUtf8(ippErrorString(ippGetStatusCode(answer)));
+    if (ipp_attribute_t *message = cups.ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
+        return QString::fromUtf8(cups.ippGetString(message, 0, nullptr));
+    return QString::fromUtf8(cups.ippErrorString(cups.ippGetStatusCode(answer)));
 }
 
-UserError cannotConnect(int error)
+UserError cannotConnect(const PrinterSystemConnection &connection)
 {
+    // Without the client library no scheduler was found anywhere, so it would have tried this
+    // machine.
+    const CupsLibrary *cups = connection.cups();
+    const QString server = cups ? QString::fromLocal8Bit(cups->server()) : QStringLiteral("localhost");
     return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
-                                    QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(cupsServer()),
-                                                                 QString::fromLocal8Bit(std::strerror(error)))));
+                                    QStringLiteral("%1: %2").arg(server, QString::fromLocal8Bit(
+                                                                             std::strerror(connection.connectError())))));
 }
 
 // No answer came: the time ran out (before the print dialog, or while the job went out), or
@@ -104,7 +123,7 @@ UserError noAnswer(const PrinterSystemConnection &connection, bool job)
 {
     if (connection.gaveUp())
         return UserError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
-    const int error = connection.http() ? httpError(connection.http()) : 0;
+    const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)
         detail += QStringLiteral(" [%1]").arg(QString::fromLocal8Bit(std::strerror(error)));
@@ -117,24 +136,23 @@ UserError requestFailed(const PrinterSystemConnection &connection, const QString
 {
     if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE)
         return noAnswer(connection, true);
-    return spoolError(queue, cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
+    const CupsLibrary &cups = *connection.cups();
+    return spoolError(queue, cups.lastError(), QString::fromUtf8(cups.lastErrorString()));
 }
 
 // Asks about a queue (Get-Printer-Attributes): null when it exists, else why it cannot take a
 // job; a queue that has gone is not found.
 std::optional<UserError> queueProblem(PrinterSystemConnection &connection, const QString &queueName, bool job)
 {
-    const QByteArray queue = queueName.toUtf8();
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queueName.toUtf8());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     ipp_t *answer = connection.request(request, "/");
     if (!answer)
         return noAnswer(connection, job);
-    const ipp_status_t status = ippGetStatusCode(answer);
-    const QString said = statusText(answer);
-    ippDelete(answer);
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
     if (status <= IPP_STATUS_OK_CONFLICTING)
         return std::nullopt;
     return spoolError(queueName, status, said);
@@ -153,7 +171,7 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
         if (connection.gaveUp())
             throw UserError(printerSystemSilentMessage(false));
         if (strict)
-            throw cannotConnect(connection.connectError());
+            throw cannotConnect(connection);
         return;
     }
     const PrinterDestinations destinations = printerDestinations(connection);
@@ -167,7 +185,7 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
     if (!shown) {
         // No queue at all: in the printer system's words, why the destination cannot print.
         if (strict) {
-            if (std::optional<UserError> problem = queueProblem(connection, destination.section(u'/', 0, 0), false))
+            if (std::optional<UserError> problem = queueProblem(connection, queueOf(destination), false))
                 throw *problem;
         }
         return;
@@ -182,11 +200,12 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
 void withdrawJob(const QByteArray &queue, int jobId)
 {
     PrinterSystemConnection connection(kWithdrawTime);
-    ipp_t *request = ippNewRequest(IPP_OP_CANCEL_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(connection.request(request, "/jobs/"));
+    if (!connection.http())
+        return;
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_CANCEL_JOB, queue);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    cups.ippDelete(connection.request(request, "/jobs/"));
 }
 
 SpoolStageHook &spoolStageHook()
@@ -224,21 +243,20 @@ namespace {
 int createJob(PrinterSystemConnection &connection, const QString &queueName, const QByteArray &title,
               const Options &options)
 {
+    const CupsLibrary &cups = *connection.cups();
     const QByteArray queue = queueName.toUtf8();
-    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
-    cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_OPERATION);
-    cupsEncodeOptions2(request, options.count, options.list, IPP_TAG_JOB);
+    ipp_t *request = queueRequest(cups, IPP_OP_CREATE_JOB, queue);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cups.encodeOptions(request, options.count, options.list, IPP_TAG_OPERATION);
+    cups.encodeOptions(request, options.count, options.list, IPP_TAG_JOB);
     ipp_t *answer = connection.request(request, queueResource(queue).constData());
     if (!answer)
         throw noAnswer(connection, true);
-    const ipp_status_t status = ippGetStatusCode(answer);
-    ipp_attribute_t *id = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
-    const int jobId = id ? ippGetInteger(id, 0) : 0;
-    const QString said = statusText(answer);
-    ippDelete(answer);
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    ipp_attribute_t *id = cups.ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
+    const int jobId = id ? cups.ippGetInteger(id, 0) : 0;
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
     if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
         throw spoolError(queueName, status > IPP_STATUS_OK_CONFLICTING ? status : IPP_STATUS_ERROR_INTERNAL, said);
     return jobId;
@@ -249,18 +267,19 @@ int createJob(PrinterSystemConnection &connection, const QString &queueName, con
 void sendDocument(PrinterSystemConnection &connection, const QString &queueName, int jobId, const QByteArray &title,
                   const QByteArray &pdf)
 {
+    const CupsLibrary &cups = *connection.cups();
     const QByteArray queue = queueName.toUtf8();
     http_t *http = connection.http();
     if (!connection.ready())
         throw noAnswer(connection, true);
-    const http_status_t started = cupsStartDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1);
+    const http_status_t started = cups.startDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1);
     if (started != HTTP_STATUS_CONTINUE)
         throw requestFailed(connection, queueName, started);
     for (qsizetype offset = 0; offset < pdf.size(); offset += kWriteChunk) {
         const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
         if (!connection.ready())
             throw noAnswer(connection, true);
-        const http_status_t status = cupsWriteRequestData(http, pdf.constData() + offset, size_t(length));
+        const http_status_t status = cups.writeRequestData(http, pdf.constData() + offset, size_t(length));
         if (status == HTTP_STATUS_OK)
             break; // the printer system answered before the end; its answer says how it went
         if (status != HTTP_STATUS_CONTINUE)
@@ -270,14 +289,14 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
     // Read here rather than by cupsFinishDocument(), which reports the status of the previous
     // request when the printer system goes away before it answers: the job would count as
     // printed although its document never arrived. No answer is a failure.
-    ipp_t *answer = connection.ready() ? cupsGetResponse(http, queueResource(queue).constData()) : nullptr;
+    ipp_t *answer = connection.ready() ? cups.getResponse(http, queueResource(queue).constData()) : nullptr;
     if (!answer || connection.gaveUp()) {
-        ippDelete(answer);
+        cups.ippDelete(answer);
         throw noAnswer(connection, true);
     }
-    const ipp_status_t status = ippGetStatusCode(answer);
-    const QString said = statusText(answer);
-    ippDelete(answer);
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
     if (status > IPP_STATUS_OK_CONFLICTING)
         throw spoolError(queueName, status, said);
 }
@@ -287,30 +306,28 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
 // was taken all the same).
 QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &queueName)
 {
-    const QByteArray queue = queueName.toUtf8();
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queueName.toUtf8());
     static const char *const attributes[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
     ipp_t *answer = connection.request(request, "/");
     if (!answer)
         return {};
     QString why;
-    ipp_attribute_t *state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
-    if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
-        if (ipp_attribute_t *message = ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
-            why = QString::fromUtf8(ippGetString(message, 0, nullptr));
+    ipp_attribute_t *state = cups.ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+    if (state && cups.ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+        if (ipp_attribute_t *message = cups.ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+            why = QString::fromUtf8(cups.ippGetString(message, 0, nullptr));
         if (why.isEmpty()) {
             QStringList reasons;
-            if (ipp_attribute_t *keywords = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-                for (int i = 0; i < ippGetCount(keywords); ++i)
-                    reasons << QString::fromUtf8(ippGetString(keywords, i, nullptr));
+            if (ipp_attribute_t *keywords = cups.ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+                for (int i = 0; i < cups.ippGetCount(keywords); ++i)
+                    reasons << QString::fromUtf8(cups.ippGetString(keywords, i, nullptr));
             }
             why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
         }
     }
-    ippDelete(answer);
+    cups.ippDelete(answer);
     return why;
 }
 
@@ -327,20 +344,20 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
 {
     // A destination may name an instance ("queue/instance"): the job goes to the queue,
     // with the instance's saved options under the ones chosen now.
-    const QString queueName = request.destination.section(u'/', 0, 0);
+    const QString queueName = queueOf(request.destination);
     if (queueName.isEmpty())
         throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
     PrinterSystemConnection connection(kPrinterJobAnswerTime);
     if (!connection.http()) {
         if (connection.gaveUp())
             throw UserError(printerJobSilentMessage());
-        throw cannotConnect(connection.connectError());
+        throw cannotConnect(connection);
     }
     // Asking for the queue first tells a missing queue apart: Create-Job on a queue that is
     // gone fails with a bare internal error.
     if (std::optional<UserError> problem = queueProblem(connection, queueName, true))
         throw *problem;
-    Options options;
+    Options options(*connection.cups());
     for (const auto &[name, value] : savedPrinterOptions(request.destination))
         options.add(name.constData(), value.constData());
     for (const auto &[name, value] : request.options)

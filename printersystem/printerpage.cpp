@@ -13,7 +13,6 @@
 #include <QPageSize>
 
 #include "printersystem/cupslibrary.h"
-#include "printersystem/pagegeometry.h"
 #include "printersystem/printersystem.h"
 
 namespace zanomi {
@@ -132,6 +131,15 @@ QueuePpd::~QueuePpd()
 
 PrinterPage::PrinterPage(const QString &presetName)
 {
+    choosePrinter(presetName);
+}
+
+PrinterPage::~PrinterPage() = default;
+
+void PrinterPage::choosePrinter(const QString &presetName)
+{
+    m_layout.reset();
+    m_printerName.clear();
     PrinterSystemConnection connection;
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
     m_printerSystemSilent = choice.silent;
@@ -162,16 +170,18 @@ PrinterPage::PrinterPage(const QString &presetName)
 
 int PrinterPage::PrinterMetric(int code) const
 {
-    if (!m_layout)
+    const std::optional<QPageLayout> layout = pageLayout();
+    if (!layout)
         return 0;
-    return pageLayoutMetric(printableLayout(*m_layout), kStoredResolution, code);
+    return pageLayoutMetric(printableLayout(*layout), resolution(), code);
 }
 
 QRect PrinterPage::printableArea() const
 {
-    if (!m_layout)
+    const std::optional<QPageLayout> layout = pageLayout();
+    if (!layout)
         return {};
-    return printableAreaInTenthsMm(printableLayout(*m_layout));
+    return printableAreaInTenthsMm(printableLayout(*layout));
 }
 
 } // namespace zanomi

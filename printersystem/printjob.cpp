@@ -4,7 +4,6 @@
 #include "printersystem/printjob.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>

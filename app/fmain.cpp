@@ -15,7 +15,7 @@
 #include "app/fontsetup.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
-#include "print/printpreview.h"
+#include "preview/printpreview.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
 #include "render/worksheetdocument.h"

@@ -15,8 +15,8 @@
 #include <QWidget>
 
 #include "generator/problemset.h"
-#include "print/printersettings.h"
-#include "printer/pagegeometry.h"
+#include "preview/printersettings.h"
+#include "printersystem/pagegeometry.h"
 #include "rules/worksheetsettings.h"
 #include "render/worksheetdocument.h"
 #include "render/worksheetfigures.h"

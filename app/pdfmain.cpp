@@ -29,7 +29,7 @@
 #include "app/commandenvironment.h"
 #include "app/fontsetup.h"
 #include "app/worksheetbatch.h"
-#include "printer/printerpage.h"
+#include "printersystem/printerpage.h"
 #include "rules/displaywidth.h"
 #include "rules/filenames.h"
 #include "rules/usererror.h"

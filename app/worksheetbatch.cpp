@@ -17,8 +17,8 @@
 #include <QTemporaryFile>
 
 #include "generator/randomsource.h"
-#include "printer/pagegeometry.h"
-#include "printer/printerpage.h"
+#include "printersystem/pagegeometry.h"
+#include "printersystem/printerpage.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
 #include "render/pdfpagewriter.h"

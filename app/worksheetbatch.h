@@ -80,7 +80,7 @@ struct WorksheetBatch
 [[nodiscard]] PageFrame marginFrame();
 
 // The frame of a printer page measured by its device metrics (codes in
-// printer/pagegeometry.h) and its printable area, or the 5 mm margin when it reports no page.
+// printersystem/pagegeometry.h) and its printable area, or the 5 mm margin when it reports no page.
 [[nodiscard]] PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric,
                                       const QRect &printableArea);
 

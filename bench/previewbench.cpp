@@ -25,9 +25,9 @@
 #include "app/fmain.h"
 #include "app/fontsetup.h"
 #include "app/startup.h"
-#include "print/previewwindow.h"
-#include "print/printersettings.h"
-#include "print/printpreview.h"
+#include "preview/previewwindow.h"
+#include "preview/printersettings.h"
+#include "preview/printpreview.h"
 #include "widgets/errorreport.h"
 
 namespace {

@@ -17,8 +17,9 @@ set -uo pipefail
 
 readonly kAppId=io.github.zanomi.Zanomi
 readonly kIconSizes=(16 22 24 32 48 64 128 256)
-# Packages the program cannot run without; the Qt and CUPS libraries come from the links the
-# executables have, the rest are named by hand.
+# Packages the program cannot run without; the Qt libraries come from the links the
+# executables have, the rest (the CUPS client library, loaded at run time, among them) are
+# named by hand.
 readonly kRequiredDepends=(
   libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2
   qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n

@@ -32,7 +32,7 @@
 #include <QThread>
 
 #include "cupssandbox.h"
-#include "printer/printersystem.h"
+#include "printersystem/printersystem.h"
 #include "pdfreadback.h"
 #include "silentprintersystem.h"
 

@@ -18,8 +18,8 @@
 
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
-#include "print/previewwindow.h"
-#include "print/printpreview.h"
+#include "preview/previewwindow.h"
+#include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "rules/shiftjis.h"
 #include "testhelpers.h"

@@ -45,7 +45,7 @@
 
 #include "cupssandbox.h"
 #include "app/fmain.h"
-#include "print/previewwindow.h"
+#include "preview/previewwindow.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -32,9 +32,9 @@
 #include "app/fmain.h"
 #include "fakeprintersystem.h"
 #include "pdfreadback.h"
-#include "print/previewwindow.h"
-#include "print/printpreview.h"
-#include "printer/printersystem.h"
+#include "preview/previewwindow.h"
+#include "preview/printpreview.h"
+#include "printersystem/printersystem.h"
 #include "testhelpers.h"
 
 namespace zanomi {

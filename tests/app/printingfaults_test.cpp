@@ -28,9 +28,9 @@
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "pdfreadback.h"
-#include "print/previewwindow.h"
-#include "print/printjob.h"
-#include "print/printpreview.h"
+#include "preview/previewwindow.h"
+#include "preview/printpreview.h"
+#include "printersystem/printjob.h"
 #include "widgets/radiogroup.h"
 #include "testhelpers.h"
 

@@ -29,8 +29,8 @@
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "render/pagecanvas.h"
-#include "print/previewwindow.h"
-#include "print/printpreview.h"
+#include "preview/previewwindow.h"
+#include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "testhelpers.h"
 

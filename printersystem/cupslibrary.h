@@ -6,17 +6,19 @@
 // when the program starts, and not at all on a machine where no printer system can answer.
 //
 // Loading it brings a dozen libraries with it (TLS, Kerberos, DNS-SD), whose start-up costs a
-// short run of zanomi-pdf more than a tenth of its time. The window, which prints through
-// CUPS, has the library from the start; this then finds it there.
+// short run of zanomi-pdf more than a tenth of its time. Nothing links it: the window loads it
+// here too, when it chooses its printer at start-up (where the print dialog's support has
+// loaded it already, this finds it there).
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
 namespace zanomi {
 
-// The functions the printer layer calls, with CUPS's own signatures: the connection and the
-// requests it sends itself, rather than the library's calls that ask the default scheduler
-// over connections of their own (printersystem.h). The PPD functions are
+// Every function of the client library the program calls, with CUPS's own signatures: the
+// connection and the requests it sends itself, rather than the library's calls that ask the
+// default scheduler over connections of their own (printersystem.h), the job and its document
+// (printjob.h), and the options saved for a printer. The PPD functions are
 // how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
 // them; CUPS marks them as deprecated without a replacement that gives the same figures.
 #pragma GCC diagnostic push
@@ -32,13 +34,20 @@ struct CupsLibrary
     decltype(&::httpGetFd) socketOf = nullptr;
     decltype(&::httpClose) close = nullptr;
     decltype(&::httpAssembleURIf) assembleUri = nullptr;
+    decltype(&::httpError) httpError = nullptr;
     decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::cupsGetResponse) getResponse = nullptr;
+    decltype(&::cupsLastError) lastError = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&::cupsStartDocument) startDocument = nullptr;
+    decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::cupsGetFd) getFile = nullptr;
     decltype(&::cupsTempFd) tempFd = nullptr;
     decltype(&::ippNewRequest) ippNewRequest = nullptr;
     decltype(&::ippDelete) ippDelete = nullptr;
     decltype(&::ippAddString) ippAddString = nullptr;
     decltype(&::ippAddStrings) ippAddStrings = nullptr;
+    decltype(&::ippAddInteger) ippAddInteger = nullptr;
     decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
     decltype(&::ippFirstAttribute) ippFirstAttribute = nullptr;
     decltype(&::ippNextAttribute) ippNextAttribute = nullptr;
@@ -46,8 +55,13 @@ struct CupsLibrary
     decltype(&::ippGetGroupTag) ippGetGroupTag = nullptr;
     decltype(&::ippGetValueTag) ippGetValueTag = nullptr;
     decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippGetInteger) ippGetInteger = nullptr;
+    decltype(&::ippGetCount) ippGetCount = nullptr;
     decltype(&::ippGetStatusCode) ippGetStatusCode = nullptr;
+    decltype(&::ippErrorString) ippErrorString = nullptr;
     decltype(&::cupsParseOptions) parseOptions = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsEncodeOptions2) encodeOptions = nullptr;
     decltype(&::cupsFreeOptions) freeOptions = nullptr;
     decltype(&::ppdOpenFile) ppdOpenFile = nullptr;
     decltype(&::ppdClose) ppdClose = nullptr;

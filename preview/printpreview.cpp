@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/printpreview.h"
+#include "preview/printpreview.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,10 +11,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "print/previewwindow.h"
-#include "print/printersettings.h"
-#include "printer/printersystem.h"
-#include "print/printjob.h"
+#include "preview/pdfdocument.h"
+#include "preview/previewwindow.h"
+#include "preview/printchoices.h"
+#include "preview/printersettings.h"
+#include "printersystem/printjob.h"
+#include "printersystem/printersystem.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
@@ -230,8 +232,6 @@ int PrintPreview::printPages(const std::vector<int> &pages)
         QPrinter &printer = m_printer.printer();
         if (printer.outputFormat() == QPrinter::PdfFormat) {
             // "Print to file" in the dialog: the file is this printer's paper.
-            if (printer.outputFileName().isEmpty())
-                throw UserError(QStringLiteral("保存先のファイルが選ばれていないため、印刷できませんでした"));
             savePdf(printer.outputFileName(), pdf);
         } else {
             const SubmittedJob job = submitPdf(spoolRequestFrom(printer, Title), pdf);

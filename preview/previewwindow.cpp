@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/previewwindow.h"
+#include "preview/previewwindow.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "print/printpreview.h"
+#include "preview/printpreview.h"
 #include "render/sheet.h"
 #include "widgets/errorreport.h"
 

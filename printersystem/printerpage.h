@@ -21,7 +21,8 @@
 #include <QRect>
 #include <QString>
 
-#include "printer/printerchoice.h"
+#include "printersystem/pagegeometry.h"
+#include "printersystem/printerchoice.h"
 
 namespace zanomi {
 
@@ -45,23 +46,41 @@ private:
     QByteArray m_path;
 };
 
+// The program's printer and the page it prints on: chosen and measured from the printer
+// system's answers, as zanomi-pdf takes it. The window's printer (preview/printersettings.h)
+// is a PrinterPage whose page follows the print dialog's printer set up from that choice, so
+// both answer the same questions by the same rules.
 class PrinterPage
 {
 public:
+    // Chooses the printer by the window's rule and reads its A4 page from the printer system.
     explicit PrinterPage(const QString &presetName = presetPrinterName());
+    virtual ~PrinterPage();
+    PrinterPage(const PrinterPage &) = delete;
+    PrinterPage &operator=(const PrinterPage &) = delete;
 
-    bool hasPrinter() const { return m_layout.has_value(); }
+    bool hasPrinter() const { return pageLayout().has_value(); }
+    // True when the printer system did not answer in time while the printer was chosen.
     bool printerSystemSilent() const { return m_printerSystemSilent; }
-    // The destination chosen ("queue" or "queue/instance"); empty without a printer.
-    QString printerName() const { return m_printerName; }
+    // The destination printed on ("queue" or "queue/instance"); empty without a printer.
+    virtual QString printerName() const { return m_printerName; }
 
-    // One device metric (codes in pagegeometry.h) at 600 dpi; 0 for every code without a
-    // printer.
+    // One device metric (codes in pagegeometry.h) of the page at the printer's resolution; 0
+    // for every code without a printer.
     int PrinterMetric(int code) const;
 
     // The printable area in tenths of a millimetre from the sheet's corner; empty without a
     // printer.
     QRect printableArea() const;
+
+protected:
+    // Chooses the printer anew, as the constructor did.
+    void choosePrinter(const QString &presetName);
+
+    // The layout of the page the printer prints on, and its resolution: the A4 page of the
+    // printer's description at 600 dpi; none without a printer.
+    virtual std::optional<QPageLayout> pageLayout() const { return m_layout; }
+    virtual int resolution() const { return kStoredResolution; }
 
 private:
     std::optional<QPageLayout> m_layout;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "printer/printersystem.h"
+#include "printersystem/printersystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "printer/cupslibrary.h"
+#include "printersystem/cupslibrary.h"
 
 namespace zanomi {
 

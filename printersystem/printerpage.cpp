@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer/printerpage.h"
+#include "printersystem/printerpage.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,9 +12,8 @@
 #include <QMarginsF>
 #include <QPageSize>
 
-#include "printer/cupslibrary.h"
-#include "printer/pagegeometry.h"
-#include "printer/printersystem.h"
+#include "printersystem/cupslibrary.h"
+#include "printersystem/printersystem.h"
 
 namespace zanomi {
 
@@ -132,6 +131,15 @@ QueuePpd::~QueuePpd()
 
 PrinterPage::PrinterPage(const QString &presetName)
 {
+    choosePrinter(presetName);
+}
+
+PrinterPage::~PrinterPage() = default;
+
+void PrinterPage::choosePrinter(const QString &presetName)
+{
+    m_layout.reset();
+    m_printerName.clear();
     PrinterSystemConnection connection;
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
     m_printerSystemSilent = choice.silent;
@@ -162,16 +170,18 @@ PrinterPage::PrinterPage(const QString &presetName)
 
 int PrinterPage::PrinterMetric(int code) const
 {
-    if (!m_layout)
+    const std::optional<QPageLayout> layout = pageLayout();
+    if (!layout)
         return 0;
-    return pageLayoutMetric(printableLayout(*m_layout), kStoredResolution, code);
+    return pageLayoutMetric(printableLayout(*layout), resolution(), code);
 }
 
 QRect PrinterPage::printableArea() const
 {
-    if (!m_layout)
+    const std::optional<QPageLayout> layout = pageLayout();
+    if (!layout)
         return {};
-    return printableAreaInTenthsMm(printableLayout(*m_layout));
+    return printableAreaInTenthsMm(printableLayout(*layout));
 }
 
 } // namespace zanomi

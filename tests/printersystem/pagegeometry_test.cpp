@@ -11,7 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
-#include "printer/pagegeometry.h"
+#include "printersystem/pagegeometry.h"
 
 namespace zanomi {
 namespace {

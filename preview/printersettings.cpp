@@ -1,16 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "print/printersettings.h"
+#include "preview/printersettings.h"
 
 #include <algorithm>
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "printer/printerpage.h"
+#include "printersystem/pagegeometry.h"
 
 namespace zanomi {
 
@@ -24,9 +22,14 @@ QPageSize pageSizeForCode(int paperCode)
 
 } // namespace
 
+// The print support asks the printer system for the queues, the default and the chosen
+// printer's PPD, without any time limit: a scheduler that hangs would keep the window from
+// coming up for minutes. So the same is asked first within the printer system's time limit, as
+// the PrinterPage this printer is, and the print support only once that has been answered. It
+// is loaded only for the printer chosen, and not at all without one.
 PrinterSettings::PrinterSettings()
 {
-    selectPrinter();
+    setUpPrinter();
 }
 
 PrinterSettings::~PrinterSettings() = default;
@@ -34,16 +37,17 @@ PrinterSettings::~PrinterSettings() = default;
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
     m_printer.reset();
-    // The print support asks the printer system for the queues, the default and the chosen
-    // printer's PPD, without any time limit: a scheduler that hangs would keep the window from
-    // coming up for minutes. So the same is asked first within the printer system's time limit
-    // (printer/printerpage.h), and the print support only once that has been answered. It is
-    // loaded only for the printer chosen, and not at all without one.
-    const PrinterPage page(presetName);
-    m_printerSystemSilent = page.printerSystemSilent();
-    if (!page.hasPrinter())
+    choosePrinter(presetName);
+    setUpPrinter();
+}
+
+void PrinterSettings::setUpPrinter()
+{
+    // The destination the printer system's answers chose, before any dialog.
+    const QString chosen = PrinterPage::printerName();
+    if (chosen.isEmpty())
         return;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(page.printerName());
+    const QPrinterInfo info = QPrinterInfo::printerInfo(chosen);
     if (info.isNull())
         return;
     m_papers = Papers{info.printerName(), info.supportedPageSizes(), info.defaultPageSize(),
@@ -59,14 +63,21 @@ void PrinterSettings::selectPrinter(const QString &presetName)
     m_printer = std::move(printer);
 }
 
-bool PrinterSettings::hasPrinter() const
-{
-    return m_printer != nullptr;
-}
-
 QString PrinterSettings::printerName() const
 {
     return m_printer ? m_printer->printerName() : QString();
+}
+
+std::optional<QPageLayout> PrinterSettings::pageLayout() const
+{
+    if (!m_printer)
+        return std::nullopt;
+    return m_printer->pageLayout();
+}
+
+int PrinterSettings::resolution() const
+{
+    return m_printer ? m_printer->resolution() : 0;
 }
 
 const PrinterSettings::Papers &PrinterSettings::papers()
@@ -118,23 +129,8 @@ PaperFrame PrinterSettings::paperFrame() const
 {
     if (!m_printer)
         return {};
-    const QPageLayout printable = printableLayout(m_printer->pageLayout());
-    const QSizeF paper = printable.fullRect(QPageLayout::Millimeter).size() * 10;
-    return {QSize(qRound(paper.width()), qRound(paper.height())), printableAreaInTenthsMm(printable)};
-}
-
-int PrinterSettings::PrinterMetric(int code) const
-{
-    if (!m_printer)
-        return 0;
-    return pageLayoutMetric(printableLayout(m_printer->pageLayout()), m_printer->resolution(), code);
-}
-
-QRect PrinterSettings::printableArea() const
-{
-    if (!m_printer)
-        return {};
-    return printableAreaInTenthsMm(printableLayout(m_printer->pageLayout()));
+    const QSizeF paper = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size() * 10;
+    return {QSize(qRound(paper.width()), qRound(paper.height())), printableArea()};
 }
 
 QPrinter &PrinterSettings::printer()

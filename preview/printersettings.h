@@ -2,51 +2,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The program's current printer.
+// The program's current printer, in the print dialog's terms.
 //
-// At load the component picks its printer: the first installed printer, in the printer
-// system's order, whose name occurs within the preset name (ignoring case), else the
-// system's default printer. It gives that printer the program's stored settings (portrait,
-// A4, 600 dots per inch, one copy) and answers device metrics for it. With no printer
-// installed every metric reads 0 and nothing can be printed, but everything else works.
-// A printer system that does not answer within a few seconds counts as no printer, and
-// printerSystemSilent() tells why.
+// At load the component picks its printer by the program's rule (printersystem/printerpage.h):
+// the first installed printer, in the printer system's order, whose name occurs within the
+// preset name (ignoring case), else the system's default printer. It gives that printer the
+// program's stored settings (portrait, A4, 600 dots per inch, one copy) and answers device
+// metrics for it, as a PrinterPage whose page is the one this printer is set to, also after the
+// print dialog picked another printer or paper. With no printer installed every metric reads
+// 0 and nothing can be printed, but everything else works. A printer system that does not
+// answer within a few seconds counts as no printer, and printerSystemSilent() tells why.
 //
 // The preview prints on exactly this printer, so the metrics describe the paper the
 // worksheet comes out on.
 
 #include <memory>
+#include <optional>
 
 #include <QList>
+#include <QPageLayout>
 #include <QPageSize>
-#include <QRect>
 #include <QString>
 
-#include "printer/pagegeometry.h"
-#include "printer/printerchoice.h"
+#include "printersystem/printerpage.h"
 #include "render/pageplacement.h"
 
 class QPrinter;
 
 namespace zanomi {
 
-class PrinterSettings
+class PrinterSettings : public PrinterPage
 {
 public:
-    static QString presetPrinterName() { return zanomi::presetPrinterName(); }
-
     PrinterSettings();
-    ~PrinterSettings();
-    PrinterSettings(const PrinterSettings &) = delete;
-    PrinterSettings &operator=(const PrinterSettings &) = delete;
+    ~PrinterSettings() override;
 
     // Chooses the printer as at load; called by the constructor, and again by tests.
     void selectPrinter(const QString &presetName = presetPrinterName());
 
-    bool hasPrinter() const;
-    // True when the printer system did not answer in time while the printer was chosen.
-    bool printerSystemSilent() const { return m_printerSystemSilent; }
-    QString printerName() const;
+    // The printer's name as the print dialog left it; empty without a printer.
+    QString printerName() const override;
 
     // Asks for a paper by the printer system's code; true when the printer reports that
     // paper afterwards. A printer that lists its papers without this one keeps its own (the
@@ -62,17 +57,18 @@ public:
     // unclipped A4 sheet without a printer.
     PaperFrame paperFrame() const;
 
-    // One device metric of the current printer (codes in printer/pagegeometry.h); 0 without a
-    // printer.
-    int PrinterMetric(int code) const;
-
-    // The printable area in tenths of a millimetre from the sheet's corner.
-    QRect printableArea() const;
-
     // The configured printer; valid only while hasPrinter().
     QPrinter &printer();
 
+protected:
+    // The page the printer is set to now, at its resolution.
+    std::optional<QPageLayout> pageLayout() const override;
+    int resolution() const override;
+
 private:
+    // Sets up the print dialog's printer for the destination the printer system's answers chose.
+    void setUpPrinter();
+
     // The papers a printer lists, as it names them, and the one it is set to.
     struct Papers
     {
@@ -85,7 +81,6 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     Papers m_papers;
-    bool m_printerSystemSilent = false;
 };
 
 } // namespace zanomi

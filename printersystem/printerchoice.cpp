@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer/printerchoice.h"
+#include "printersystem/printerchoice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "printer/cupslibrary.h"
-#include "printer/printersystem.h"
+#include "printersystem/cupslibrary.h"
+#include "printersystem/printersystem.h"
 
 namespace zanomi {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "printer/cupslibrary.h"
+#include "printersystem/cupslibrary.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -92,13 +92,20 @@ const CupsLibrary *resolveAll(void *library)
                           && resolve(library, "httpGetFd", cups.socketOf)
                           && resolve(library, "httpClose", cups.close)
                           && resolve(library, "httpAssembleURIf", cups.assembleUri)
+                          && resolve(library, "httpError", cups.httpError)
                           && resolve(library, "cupsDoRequest", cups.doRequest)
+                          && resolve(library, "cupsGetResponse", cups.getResponse)
+                          && resolve(library, "cupsLastError", cups.lastError)
+                          && resolve(library, "cupsLastErrorString", cups.lastErrorString)
+                          && resolve(library, "cupsStartDocument", cups.startDocument)
+                          && resolve(library, "cupsWriteRequestData", cups.writeRequestData)
                           && resolve(library, "cupsGetFd", cups.getFile)
                           && resolve(library, "cupsTempFd", cups.tempFd)
                           && resolve(library, "ippNewRequest", cups.ippNewRequest)
                           && resolve(library, "ippDelete", cups.ippDelete)
                           && resolve(library, "ippAddString", cups.ippAddString)
                           && resolve(library, "ippAddStrings", cups.ippAddStrings)
+                          && resolve(library, "ippAddInteger", cups.ippAddInteger)
                           && resolve(library, "ippFindAttribute", cups.ippFindAttribute)
                           && resolve(library, "ippFirstAttribute", cups.ippFirstAttribute)
                           && resolve(library, "ippNextAttribute", cups.ippNextAttribute)
@@ -106,8 +113,13 @@ const CupsLibrary *resolveAll(void *library)
                           && resolve(library, "ippGetGroupTag", cups.ippGetGroupTag)
                           && resolve(library, "ippGetValueTag", cups.ippGetValueTag)
                           && resolve(library, "ippGetString", cups.ippGetString)
+                          && resolve(library, "ippGetInteger", cups.ippGetInteger)
+                          && resolve(library, "ippGetCount", cups.ippGetCount)
                           && resolve(library, "ippGetStatusCode", cups.ippGetStatusCode)
+                          && resolve(library, "ippErrorString", cups.ippErrorString)
                           && resolve(library, "cupsParseOptions", cups.parseOptions)
+                          && resolve(library, "cupsAddOption", cups.addOption)
+                          && resolve(library, "cupsEncodeOptions2", cups.encodeOptions)
                           && resolve(library, "cupsFreeOptions", cups.freeOptions)
                           && resolve(library, "ppdOpenFile", cups.ppdOpenFile)
                           && resolve(library, "ppdClose", cups.ppdClose)

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// The chosen pages as one PDF document (A4, 600 dpi, fonts embedded), drawn once in memory,
+// and that document written to the file the print dialog names when it prints to a file.
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+namespace zanomi {
+
+class RecordedPage;
+
+// The pages as one PDF document in memory, drawn by a PdfPageWriter. Throws UserError when
+// the PDF cannot be made.
+[[nodiscard]] QByteArray renderPdf(const std::vector<const RecordedPage *> &pages,
+                                   const QString &title);
+
+// Writes a PDF to a file, replacing it only once the whole document is on the disk; a name
+// that stands for anything but a file (a folder, a device, a pipe) is refused and left as it
+// is. Throws UserError, with the system's reason in Japanese, when the file cannot be written.
+void savePdf(const QString &fileName, const QByteArray &pdf);
+
+} // namespace zanomi

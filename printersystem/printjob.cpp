@@ -1,0 +1,381 @@
+// SPDX-FileCopyrightText: 2026 The Zanomi developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "printersystem/printjob.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include <QStringList>
+
+#include "printersystem/cupslibrary.h"
+#include "printersystem/printerchoice.h"
+#include "printersystem/printerpage.h"
+#include "printersystem/printersystem.h"
+#include "rules/usererror.h"
+
+namespace zanomi {
+
+namespace {
+
+constexpr qsizetype kWriteChunk = 64 * 1024;
+// A job left without its whole document is withdrawn over a connection of its own, which
+// the printer system must answer within this time: the job's own time may be all spent.
+constexpr std::chrono::milliseconds kWithdrawTime{1000};
+
+struct Options
+{
+    const CupsLibrary &cups;
+    int count = 0;
+    cups_option_t *list = nullptr;
+
+    explicit Options(const CupsLibrary &library) : cups(library) {}
+    Options(const Options &) = delete;
+    Options &operator=(const Options &) = delete;
+    ~Options() { cups.freeOptions(count, list); }
+
+    void add(const char *name, const char *value)
+    {
+        count = cups.addOption(name, value, count, &list);
+    }
+};
+
+// The queue a destination ("queue" or "queue/instance") prints on.
+QString queueOf(const QString &destination)
+{
+    return QString::fromUtf8(destinationName(destination).queue);
+}
+
+// A request about a queue, from the user the client library names.
+ipp_t *queueRequest(const CupsLibrary &cups, ipp_op_t operation, const QByteArray &queue)
+{
+    ipp_t *request = cups.ippNewRequest(operation);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri(queue).constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
+    return request;
+}
+
+QString printingFailed(const QString &why, const QString &detail)
+{
+    return QStringLiteral("%1ため、印刷できませんでした\n（印刷システムの応答: %2）").arg(why, detail);
+}
+
+// The reason of the last failed request, in the user's words, with the printer system's
+// own text for whoever looks after the printer.
+UserError spoolError(const QString &queue, ipp_status_t status, const QString &detail)
+{
+    QString why;
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        why = QStringLiteral("プリンタ「%1」が見つからない").arg(queue);
+        break;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        why = QStringLiteral("プリンタ「%1」が印刷を受け付けていない").arg(queue);
+        break;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        why = QStringLiteral("印刷システム（CUPS）が応答しない");
+        break;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        why = QStringLiteral("プリンタ「%1」への印刷が許可されていない").arg(queue);
+        break;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        why = QStringLiteral("プリンタ「%1」が PDF の文書を受け付けない").arg(queue);
+        break;
+    case IPP_STATUS_ERROR_TIMEOUT:
+        why = QStringLiteral("印刷システム（CUPS）の応答が時間内になかった");
+        break;
+    default:
+        why = QStringLiteral("印刷システム（CUPS）でエラーが起きた");
+        break;
+    }
+    return UserError(printingFailed(why, detail));
+}
+
+// The printer system's own words for a status: the answer's status-message, else the
+// status's name.
+QString statusText(const CupsLibrary &cups, ipp_t *answer)
+{
+    if (ipp_attribute_t *message = cups.ippFindAttribute(answer, "status-message", IPP_TAG_TEXT))
+        return QString::fromUtf8(cups.ippGetString(message, 0, nullptr));
+    return QString::fromUtf8(cups.ippErrorString(cups.ippGetStatusCode(answer)));
+}
+
+UserError cannotConnect(const PrinterSystemConnection &connection)
+{
+    // Without the client library no scheduler was found anywhere, so it would have tried this
+    // machine.
+    const CupsLibrary *cups = connection.cups();
+    const QString server = cups ? QString::fromLocal8Bit(cups->server()) : QStringLiteral("localhost");
+    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
+                                    QStringLiteral("%1: %2").arg(server, QString::fromLocal8Bit(
+                                                                             std::strerror(connection.connectError())))));
+}
+
+// No answer came: the time ran out (before the print dialog, or while the job went out), or
+// the connection broke before the printer system answered.
+UserError noAnswer(const PrinterSystemConnection &connection, bool job)
+{
+    if (connection.gaveUp())
+        return UserError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
+    const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
+    QString detail = QStringLiteral("返事の前に接続が閉じられました");
+    if (error != 0)
+        detail += QStringLiteral(" [%1]").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
+}
+
+// A request the client library sent itself failed with this HTTP status: no answer, or an
+// HTTP error, which the library keeps as the last error.
+UserError requestFailed(const PrinterSystemConnection &connection, const QString &queue, http_status_t status)
+{
+    if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE)
+        return noAnswer(connection, true);
+    const CupsLibrary &cups = *connection.cups();
+    return spoolError(queue, cups.lastError(), QString::fromUtf8(cups.lastErrorString()));
+}
+
+// Asks about a queue (Get-Printer-Attributes): null when it exists, else why it cannot take a
+// job; a queue that has gone is not found.
+std::optional<UserError> queueProblem(PrinterSystemConnection &connection, const QString &queueName, bool job)
+{
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queueName.toUtf8());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t *answer = connection.request(request, "/");
+    if (!answer)
+        return noAnswer(connection, job);
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
+    if (status <= IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    return spoolError(queueName, status, said);
+}
+
+// Asks the printer system, within its time limit, what the print support is about to ask it
+// without any limit for the destination (empty: none chosen, as when printing to a file): the
+// queues and the default, and the PPD of the queue the print dialog shows (the destination,
+// else the default, else the first queue). Throws when the printer system does not answer in
+// time; when `strict`, also when it cannot be reached or has no queue left, for then the
+// dialog would quietly turn to "print to file".
+void askAsThePrintSupportWill(const QString &destination, bool strict)
+{
+    PrinterSystemConnection connection;
+    if (!connection.http()) {
+        if (connection.gaveUp())
+            throw UserError(printerSystemSilentMessage(false));
+        if (strict)
+            throw cannotConnect(connection);
+        return;
+    }
+    const PrinterDestinations destinations = printerDestinations(connection);
+    if (destinations.silent)
+        throw UserError(printerSystemSilentMessage(false));
+    const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
+    const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
+    const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
+        : destinations.list.empty()                                    ? nullptr
+                                                                       : &destinations.list.front();
+    if (!shown) {
+        // No queue at all: in the printer system's words, why the destination cannot print.
+        if (strict) {
+            if (std::optional<UserError> problem = queueProblem(connection, queueOf(destination), false))
+                throw *problem;
+        }
+        return;
+    }
+    const QueuePpd ppd(connection, destinationName(shown->id).queue);
+    if (connection.gaveUp())
+        throw UserError(printerSystemSilentMessage(false));
+}
+
+// Withdraws a job that did not get its whole document, so nothing half-sent waits in the
+// queue. Whether that worked changes nothing for the teacher: the job failed either way.
+void withdrawJob(const QByteArray &queue, int jobId)
+{
+    PrinterSystemConnection connection(kWithdrawTime);
+    if (!connection.http())
+        return;
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_CANCEL_JOB, queue);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    cups.ippDelete(connection.request(request, "/jobs/"));
+}
+
+SpoolStageHook &spoolStageHook()
+{
+    static SpoolStageHook hook;
+    return hook;
+}
+
+void reachedStage(SpoolStage stage)
+{
+    if (const SpoolStageHook &hook = spoolStageHook())
+        hook(stage);
+}
+
+} // namespace
+
+SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
+{
+    return std::exchange(spoolStageHook(), std::move(hook));
+}
+
+void checkPrinterSystem(const QString &destination)
+{
+    askAsThePrintSupportWill(destination, !destination.isEmpty());
+}
+
+void checkPrinterSystemAnswers(const QString &destination)
+{
+    askAsThePrintSupportWill(destination, false);
+}
+
+namespace {
+
+// Creates the job (Create-Job) with the options given; returns its id.
+int createJob(PrinterSystemConnection &connection, const QString &queueName, const QByteArray &title,
+              const Options &options)
+{
+    const CupsLibrary &cups = *connection.cups();
+    const QByteArray queue = queueName.toUtf8();
+    ipp_t *request = queueRequest(cups, IPP_OP_CREATE_JOB, queue);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cups.encodeOptions(request, options.count, options.list, IPP_TAG_OPERATION);
+    cups.encodeOptions(request, options.count, options.list, IPP_TAG_JOB);
+    ipp_t *answer = connection.request(request, queueResource(queue).constData());
+    if (!answer)
+        throw noAnswer(connection, true);
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    ipp_attribute_t *id = cups.ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
+    const int jobId = id ? cups.ippGetInteger(id, 0) : 0;
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
+    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
+        throw spoolError(queueName, status > IPP_STATUS_OK_CONFLICTING ? status : IPP_STATUS_ERROR_INTERNAL, said);
+    return jobId;
+}
+
+// Sends the job's one document and reads the printer system's answer to it; throws unless
+// the printer system took it whole.
+void sendDocument(PrinterSystemConnection &connection, const QString &queueName, int jobId, const QByteArray &title,
+                  const QByteArray &pdf)
+{
+    const CupsLibrary &cups = *connection.cups();
+    const QByteArray queue = queueName.toUtf8();
+    http_t *http = connection.http();
+    if (!connection.ready())
+        throw noAnswer(connection, true);
+    const http_status_t started = cups.startDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1);
+    if (started != HTTP_STATUS_CONTINUE)
+        throw requestFailed(connection, queueName, started);
+    for (qsizetype offset = 0; offset < pdf.size(); offset += kWriteChunk) {
+        const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
+        if (!connection.ready())
+            throw noAnswer(connection, true);
+        const http_status_t status = cups.writeRequestData(http, pdf.constData() + offset, size_t(length));
+        if (status == HTTP_STATUS_OK)
+            break; // the printer system answered before the end; its answer says how it went
+        if (status != HTTP_STATUS_CONTINUE)
+            throw requestFailed(connection, queueName, status);
+        reachedStage(SpoolStage::DocumentPieceSent);
+    }
+    // Read here rather than by cupsFinishDocument(), which reports the status of the previous
+    // request when the printer system goes away before it answers: the job would count as
+    // printed although its document never arrived. No answer is a failure.
+    ipp_t *answer = connection.ready() ? cups.getResponse(http, queueResource(queue).constData()) : nullptr;
+    if (!answer || connection.gaveUp()) {
+        cups.ippDelete(answer);
+        throw noAnswer(connection, true);
+    }
+    const ipp_status_t status = cups.ippGetStatusCode(answer);
+    const QString said = statusText(cups, answer);
+    cups.ippDelete(answer);
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        throw spoolError(queueName, status, said);
+}
+
+// Why the printer is stopped, so that a job it took waits in its queue: the printer system's
+// words; empty when it is not stopped, or when that could not be learnt in time (the job
+// was taken all the same).
+QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &queueName)
+{
+    const CupsLibrary &cups = *connection.cups();
+    ipp_t *request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queueName.toUtf8());
+    static const char *const attributes[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, attributes);
+    ipp_t *answer = connection.request(request, "/");
+    if (!answer)
+        return {};
+    QString why;
+    ipp_attribute_t *state = cups.ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
+    if (state && cups.ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+        if (ipp_attribute_t *message = cups.ippFindAttribute(answer, "printer-state-message", IPP_TAG_TEXT))
+            why = QString::fromUtf8(cups.ippGetString(message, 0, nullptr));
+        if (why.isEmpty()) {
+            QStringList reasons;
+            if (ipp_attribute_t *keywords = cups.ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+                for (int i = 0; i < cups.ippGetCount(keywords); ++i)
+                    reasons << QString::fromUtf8(cups.ippGetString(keywords, i, nullptr));
+            }
+            why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
+        }
+    }
+    cups.ippDelete(answer);
+    return why;
+}
+
+} // namespace
+
+QString jobWaitsMessage(const QString &destination, const QString &why)
+{
+    return QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「%1」が停止しているため、まだ印刷されていません。"
+                          "プリンタを再開すると印刷されます\n（印刷システムの応答: %2）")
+        .arg(destination, why);
+}
+
+SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
+{
+    // A destination may name an instance ("queue/instance"): the job goes to the queue,
+    // with the instance's saved options under the ones chosen now.
+    const QString queueName = queueOf(request.destination);
+    if (queueName.isEmpty())
+        throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
+    PrinterSystemConnection connection(kPrinterJobAnswerTime);
+    if (!connection.http()) {
+        if (connection.gaveUp())
+            throw UserError(printerJobSilentMessage());
+        throw cannotConnect(connection);
+    }
+    // Asking for the queue first tells a missing queue apart: Create-Job on a queue that is
+    // gone fails with a bare internal error.
+    if (std::optional<UserError> problem = queueProblem(connection, queueName, true))
+        throw *problem;
+    Options options(*connection.cups());
+    for (const auto &[name, value] : savedPrinterOptions(request.destination))
+        options.add(name.constData(), value.constData());
+    for (const auto &[name, value] : request.options)
+        options.add(name.constData(), value.constData());
+
+    const QByteArray title = request.title.toUtf8();
+    const int jobId = createJob(connection, queueName, title, options);
+    reachedStage(SpoolStage::JobCreated);
+    // From here a failure leaves a job without its document; it is withdrawn so that nothing
+    // half-sent waits in the queue, and the error of the failed step is kept.
+    try {
+        sendDocument(connection, queueName, jobId, title, pdf);
+    } catch (const UserError &) {
+        withdrawJob(queueName.toUtf8(), jobId);
+        throw;
+    }
+    // Taken: the pages count as printed, the more so as a stopped printer prints them once it
+    // is resumed; but the teacher waiting at it is told.
+    return {jobId, whyPrinterStopped(connection, queueName)};
+}
+
+} // namespace zanomi

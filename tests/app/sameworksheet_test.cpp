@@ -88,6 +88,7 @@ QStringList commandOptions(const RoadCase &c)
 // Every word of every page, with its box: what the two files are compared by.
 using PdfWords = std::vector<std::vector<PdfText>>;
 
+// Page by page, word by word; a page is reported at its first word that differs.
 void expectSamePages(const PdfWords &window, const PdfWords &command)
 {
     ASSERT_EQ(window.size(), 2u) << "the window's worksheet";
@@ -95,14 +96,19 @@ void expectSamePages(const PdfWords &window, const PdfWords &command)
     for (std::size_t page = 0; page < window.size(); ++page) {
         SCOPED_TRACE(page == 0 ? "question sheet" : "answer sheet");
         EXPECT_EQ(window[page].size(), command[page].size()) << "words on the page";
-        for (std::size_t i = 0; i < std::min(window[page].size(), command[page].size()); ++i) {
-            const PdfText &w = window[page][i];
-            const PdfText &p = command[page][i];
-            EXPECT_EQ(w.text.toStdString(), p.text.toStdString()) << "word " << i;
-            EXPECT_EQ(w.box, p.box) << "word " << i << " '" << w.text.toStdString() << "': window at "
-                                    << w.box.left() << ',' << w.box.top() << ", command at " << p.box.left()
-                                    << ',' << p.box.top();
-        }
+        const auto differs = std::mismatch(window[page].begin(), window[page].end(), command[page].begin(),
+                                           command[page].end(), [](const PdfText &w, const PdfText &p) {
+                                               return w.text == p.text && w.box == p.box;
+                                           });
+        if (differs.first == window[page].end() || differs.second == command[page].end())
+            continue;
+        const PdfText &w = *differs.first;
+        const PdfText &p = *differs.second;
+        ADD_FAILURE() << "word " << (differs.first - window[page].begin()) << ": the window has '"
+                      << w.text.toStdString() << "' at " << w.box.left() << ',' << w.box.top() << ' '
+                      << w.box.width() << 'x' << w.box.height() << ", the command '" << p.text.toStdString()
+                      << "' at " << p.box.left() << ',' << p.box.top() << ' ' << p.box.width() << 'x'
+                      << p.box.height();
     }
 }
 
@@ -200,7 +206,8 @@ TEST_F(SameWorksheet, WindowAndCommandGiveTheSamePages)
     // Each polygon, both operations, each kind of numbers, both placements, hint and date
     // line on and off, ranges repaired, typed full-width, with negative and very large numbers.
     const std::vector<RoadCase> cases{
-        {"the initial settings", 0, 0, 0, 1, 0, 0, QStringLiteral("1"), QStringLiteral("12")},
+        {"the initial settings", 0, 0, 0, 1, 0, 0, QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("1"),
+         {}, {}, 1},
         {"square, products of arbitrary numbers, hint and date line", 1, 1, 1, 0, 1, 1, QStringLiteral("-9"),
          QStringLiteral("9"), QStringLiteral("7"), {}, {}, 2},
         {"pentagon, sums totalling zero, hint", 2, 0, 2, 0, 1, 0, QStringLiteral("1"), QStringLiteral("20"),

@@ -6,8 +6,8 @@
 //
 // Every setting lives in its control and is read from there when it is needed; nothing is
 // copied or kept between runs. The handlers are thin: they read the controls, hand plain
-// values to the settings rules, the generator and the worksheet document, and write back
-// what those return. Any error a handler throws is reported at the toolkit boundary and
+// values to the settings rules and the worksheet builder (render/worksheetbuilder.h), and
+// write back what those return. Any error a handler throws is reported at the toolkit boundary and
 // the event is abandoned.
 
 #include <cstdint>

@@ -20,6 +20,9 @@ GeneratorInput generatorInputOf(const WorksheetPlan &plan)
     return input;
 }
 
+namespace {
+
+// The choices every figure of the plan's worksheet is drawn with.
 FigureChoices figureChoicesOf(const WorksheetPlan &plan)
 {
     FigureChoices choices;
@@ -30,6 +33,7 @@ FigureChoices figureChoicesOf(const WorksheetPlan &plan)
     return choices;
 }
 
+// The header both pages carry; the number is set as the worksheet is recorded.
 HeaderContent headerContentOf(const WorksheetPlan &plan)
 {
     HeaderContent content;
@@ -38,6 +42,8 @@ HeaderContent headerContentOf(const WorksheetPlan &plan)
     content.showDateLine = plan.choices.dateLine == DateLine::Shown;
     return content;
 }
+
+} // namespace
 
 PageFrame printerPageFrame(int printLeft, int printTop, int printWidth, const PaperFrame &paper)
 {

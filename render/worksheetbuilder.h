@@ -45,12 +45,6 @@ struct WorksheetPlan
 // minimum first).
 [[nodiscard]] GeneratorInput generatorInputOf(const WorksheetPlan &plan);
 
-// The choices every figure of the plan's worksheet is drawn with.
-[[nodiscard]] FigureChoices figureChoicesOf(const WorksheetPlan &plan);
-
-// The header both pages carry (the number is the worksheet number's, set as it is recorded).
-[[nodiscard]] HeaderContent headerContentOf(const WorksheetPlan &plan);
-
 // The frame a printer's page gives the worksheet: the header from the corner and the width of
 // its printable area as measured from the printer's device metrics, in tenths of a millimetre
 // (a width of 0: nothing measured, headerAnchorsFor), drawing clipped to the printable area of

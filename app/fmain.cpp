@@ -13,7 +13,6 @@
 #include <QStyle>
 
 #include "app/fontsetup.h"
-#include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "preview/printpreview.h"
 #include "render/pagesurface.h"
@@ -287,16 +286,28 @@ void TForm1::edtMaxExit()
     applySettingsRules();
 }
 
+WorksheetPlan TForm1::worksheetPlan() const
+{
+    WorksheetPlan plan;
+    plan.choices.polygonKind = chosen<PolygonKind>(rgPolygonKind);
+    plan.choices.operation = chosen<Operation>(rgOpe);
+    plan.choices.numberKind = chosen<NumberKind>(rgQuestType);
+    plan.choices.placement = chosen<Placement>(rgSerialType);
+    plan.choices.hint = chosen<Hint>(rgHint);
+    plan.choices.dateLine = chosen<DateLine>(rgDate);
+    plan.range = {edtMin->text(), edtMax->text()};
+    plan.line1 = edtQuestMes1->text();
+    plan.line2 = edtQuestMes2->text();
+    return plan;
+}
+
 void TForm1::MakeData(int kind, int placement)
 {
-    const PolygonKind polygonKind = choiceAt<PolygonKind>(kind);
-    const Placement chosenPlacement = choiceAt<Placement>(placement);
-    m_vertexCount = vertexCountOf(polygonKind);
-    GeneratorInput input = generatorInputFor(polygonKind, edtMin->text(), edtMax->text(),
-                                             chosen<NumberKind>(rgQuestType), chosenPlacement);
-    input.operation = chosen<Operation>(rgOpe);
-    generateProblemSet(m_problemSet, input, programRandom());
-    m_figures.newPuzzles();
+    WorksheetPlan plan = worksheetPlan();
+    plan.choices.polygonKind = choiceAt<PolygonKind>(kind);
+    plan.choices.placement = choiceAt<Placement>(placement);
+    m_vertexCount = vertexCountOf(plan.choices.polygonKind);
+    m_worksheet.makePuzzles(plan, programRandom());
 }
 
 void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
@@ -305,18 +316,16 @@ void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int 
     // The worksheet draws slots 0 .. 5 in forms 0 and 1 only; anything else has no figure.
     if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount || form < 0 || form >= kFigureFormCount)
         return;
-    FigureChoices choices;
-    choices.polygonKind = choiceAt<PolygonKind>(kind);
-    choices.operation = chosen<Operation>(rgOpe);
-    choices.hint = chosen<Hint>(rgHint);
+    WorksheetPlan plan = worksheetPlan();
+    plan.choices.polygonKind = choiceAt<PolygonKind>(kind);
     PageSurface surface(preview.canvas());
-    m_figures.draw(surface, puzzleIndex, FigureForm(form), {QPoint(x, y), radius, vertexFontHeight, penWidth},
-                   choices, m_problemSet, m_vertexCount, programRandom());
+    m_worksheet.drawFigure(surface, puzzleIndex, FigureForm(form),
+                           {QPoint(x, y), radius, vertexFontHeight, penWidth}, plan, programRandom());
 }
 
 int TForm1::puzzlesWithOtherAnswers() const
 {
-    return m_figures.puzzlesWithOtherAnswers(m_problemSet);
+    return m_worksheet.puzzlesWithOtherAnswers();
 }
 
 void TForm1::btnPreviewClick()
@@ -326,16 +335,11 @@ void TForm1::btnPreviewClick()
     // The page of the printer the worksheet is for, measured again: the teacher may have
     // chosen another printer in the print dialog since the window was shown.
     measurePrinterPage();
-    PageFrame frame;
-    frame.anchors = headerAnchorsFor(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth);
-    const PaperFrame paper = plSetPrinter1.paperFrame();
-    frame.printableArea = paper.printableArea;
-    frame.paper = paper.paper;
-    HeaderContent content;
-    content.line1 = edtQuestMes1->text();
-    content.line2 = edtQuestMes2->text();
-    content.showDateLine = chosen<DateLine>(rgDate) == DateLine::Shown;
+    const PageFrame frame = printerPageFrame(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop,
+                                             m_pageGeometry.PrintWidth, plSetPrinter1.paperFrame());
 
+    // The builder takes its steps through the window's own: each reads the controls as it
+    // runs and hands the step back to the builder.
     WorksheetSteps steps;
     steps.generate = [this] { MakeData(rgPolygonKind->itemIndex(), rgSerialType->itemIndex()); };
     steps.drawFigure = [this](PageSurface &, int slot, FigureForm form) {
@@ -343,7 +347,7 @@ void TForm1::btnPreviewClick()
         DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
                         place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
     };
-    recordWorksheet(*plPrev1, frame, content, QuestionNumber, steps);
+    m_worksheet.record(*plPrev1, frame, worksheetPlan(), QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->PageNames = {QStringLiteral("問題用紙"), QStringLiteral("解答用紙")};
     plPrev1->StatusNote = withOtherAnswers == 0

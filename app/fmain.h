@@ -6,8 +6,8 @@
 //
 // Every setting lives in its control and is read from there when it is needed; nothing is
 // copied or kept between runs. The handlers are thin: they read the controls, hand plain
-// values to the settings rules, the generator and the worksheet document, and write back
-// what those return. Any error a handler throws is reported at the toolkit boundary and
+// values to the settings rules and the worksheet builder (render/worksheetbuilder.h), and
+// write back what those return. Any error a handler throws is reported at the toolkit boundary and
 // the event is abandoned.
 
 #include <cstdint>
@@ -18,8 +18,8 @@
 #include "preview/printersettings.h"
 #include "printersystem/pagegeometry.h"
 #include "rules/worksheetsettings.h"
+#include "render/worksheetbuilder.h"
 #include "render/worksheetdocument.h"
-#include "render/worksheetfigures.h"
 
 class QFrame;
 class QLabel;
@@ -86,7 +86,7 @@ public:
     // answer sheet is drawn, one higher for every printed page (WorksheetNumber).
     std::int64_t questionNumber() const { return QuestionNumber.current(); }
     int vertexCount() const { return m_vertexCount; }
-    const ProblemSet &problemSet() const { return m_problemSet; }
+    const ProblemSet &problemSet() const { return m_worksheet.puzzles(); }
     // Puzzles of the last worksheet with more than one answer, the hints shown considered.
     int puzzlesWithOtherAnswers() const;
 
@@ -100,13 +100,14 @@ private:
     // The printer's page into PageGeometry, as the window is shown and before every build.
     void measurePrinterPage();
     void applyPlacementRule();
+    // The worksheet the controls ask for, read from them now.
+    WorksheetPlan worksheetPlan() const;
 
     PageGeometry m_pageGeometry;
     WorksheetNumber QuestionNumber;
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
-    ProblemSet m_problemSet{};
-    // The figures of the last worksheet, with the hint each question figure showed.
-    WorksheetFigures m_figures;
+    // The last worksheet: its puzzles, and the hint each question figure showed.
+    WorksheetBuilder m_worksheet;
     FieldExitWatcher *m_exitWatcher = nullptr;
 };
 

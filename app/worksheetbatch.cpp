@@ -20,10 +20,9 @@
 #include "printersystem/pagegeometry.h"
 #include "printersystem/printerpage.h"
 #include "render/pagedocument.h"
-#include "render/pagesurface.h"
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
-#include "render/worksheetfigures.h"
+#include "render/worksheetbuilder.h"
 #include "rules/filenames.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
@@ -81,6 +80,18 @@ std::uint64_t checkedSeed(const QString &seedText)
     return seed;
 }
 
+// What every worksheet of the batch is made from.
+WorksheetPlan planOf(const WorksheetBatch &batch)
+{
+    WorksheetPlan plan;
+    plan.choices = batch.choices;
+    plan.range = batch.range;
+    plan.line1 = batch.line1;
+    plan.line2 = batch.line2;
+    plan.unique = batch.unique;
+    return plan;
+}
+
 UserError alreadyThere(const QString &fileName)
 {
     return UserError(QStringLiteral("ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
@@ -123,12 +134,7 @@ WorksheetBatch settleBatch(const BatchRequest &request)
     if (request.seedText)
         batch.seed = checkedSeed(*request.seedText);
 
-    batch.generatorInput = generatorInputFor(batch.choices.polygonKind, batch.range.minText,
-                                             batch.range.maxText, batch.choices.numberKind,
-                                             batch.choices.placement);
-    batch.generatorInput.operation = batch.choices.operation;
-    batch.generatorInput.singleAnswer = batch.unique;
-    batch.generatorInput.hint = batch.choices.hint;
+    batch.generatorInput = generatorInputOf(planOf(batch));
     if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())
         throw GenerationError(problem);
     return batch;
@@ -148,10 +154,9 @@ PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric, const
     const PageGeometry geometry = measurePageGeometry(printerMetric);
     if (geometry.PrintWidth <= 0)
         return marginFrame();
-    PageFrame frame;
-    frame.anchors = headerAnchorsFor(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth);
-    frame.printableArea = printableArea;
-    return frame;
+    PaperFrame a4;
+    a4.printableArea = printableArea;
+    return printerPageFrame(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth, a4);
 }
 
 PageFrame pageFrameFor(const PrinterPage &printer)
@@ -172,33 +177,13 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         random.seedFromClock();
 
     PageDocument document;
-    ProblemSet problems{};
-    WorksheetFigures figures;
-    FigureChoices choices;
-    choices.polygonKind = batch.choices.polygonKind;
-    choices.operation = batch.choices.operation;
-    choices.hint = batch.choices.hint;
-    choices.hintFixesAnswer = batch.unique;
-
-    WorksheetSteps steps;
-    steps.generate = [&] {
-        generateProblemSet(problems, batch.generatorInput, random);
-        figures.newPuzzles();
-    };
-    steps.drawFigure = [&](PageSurface &surface, int slot, FigureForm form) {
-        figures.draw(surface, slot, form, slotPlace(slot), choices, problems,
-                     batch.generatorInput.vertexCount, random);
-    };
-
-    HeaderContent content;
-    content.line1 = batch.line1;
-    content.line2 = batch.line2;
-    content.showDateLine = batch.choices.dateLine == DateLine::Shown;
+    WorksheetBuilder builder;
+    const WorksheetPlan plan = planOf(batch);
     const auto record = [&](int index) {
         // Every worksheet of a batch has its own number; what the document makes of it
         // after the answer sheet is of no use to a file.
         WorksheetNumber number(std::int32_t(batch.firstNumber + index));
-        recordWorksheet(document, frame, content, number, steps);
+        builder.record(document, frame, plan, number, random);
     };
 
     const int pageCount = 2 * batch.count;

@@ -57,7 +57,9 @@ std::optional<std::pair<QString, QString>> expectedLines(int operation, int poly
         + (kind == 2 ? QStringLiteral("正の数は") : QStringLiteral("数は"));
     const int breakAfter[] = {0, 1, 5}; // after "辺の間の", "…の指", "…の指定された"
     QString line1 = sentence + rest.left(breakAfter[kind]);
-    QString line2 = rest.mid(breakAfter[kind]) + minText + QStringLiteral("～") + maxText
+    // A tab may stand before a number like a blank, and is printed as one.
+    const auto printed = [](QString text) { return text.replace(QChar(u'\t'), QChar(u' ')); };
+    QString line2 = rest.mid(breakAfter[kind]) + printed(minText) + QStringLiteral("～") + printed(maxText)
         + QStringLiteral("のどれか)");
     return std::make_pair(line1, line2);
 }

@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Zanomi"));
     // No display name: the window system would append it to every other window's caption.
     // The message boxes take the application's name as their caption all the same.
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zanomi.Zanomi"));
+    QApplication::setDesktopFileName(zanomi::applicationId());
     zanomi::installFontSubstitutions();
     zanomi::pressFocusedButtonsWithEnter(app);
 

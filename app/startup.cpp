@@ -54,9 +54,8 @@ void heldWhileConnecting(QtMsgType type, const QMessageLogContext &context, cons
 QIcon applicationIcon()
 {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/io.github.zanomi.Zanomi.png").arg(size),
-                     QSize(size, size));
+    for (const int size : {ZANOMI_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/" ZANOMI_APP_ID ".png").arg(size), QSize(size, size));
     return icon;
 }
 
@@ -99,6 +98,11 @@ QString DisplayConnection::noDisplayMessage()
     return which
         + QStringLiteral("、Zanomi のウィンドウを開けません。デスクトップの中で起動してください"
                          "（画面のないところでは、zanomi-pdf で問題用紙を PDF ファイルにできます）");
+}
+
+QString applicationId()
+{
+    return QStringLiteral(ZANOMI_APP_ID);
 }
 
 void refuseToStart(const QString &message)

@@ -32,6 +32,9 @@ private:
     QtMessageHandler m_previous;
 };
 
+// The program's name to the desktop, which its menu entry and icon carry.
+QString applicationId();
+
 // A refusal to start, said on standard error and in a message box: the box may show no
 // readable text when the fonts are what is missing, standard error always does.
 void refuseToStart(const QString &message);

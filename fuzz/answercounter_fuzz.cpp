@@ -145,10 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                                   : edges[size_t(j)]);
     const bool small = largest <= 40 && rules.minValue >= -20 && rules.maxValue <= 20;
     if (small && rules.minValue <= rules.maxValue) {
-        const std::int64_t lo = rules.kind == NumberKind::TotalZero
-            ? std::min<std::int64_t>(rules.minValue, -(largest + 21))
-            : rules.minValue;
-        if (plainSearch(rules, edges, lo, rules.maxValue) != counted.count)
+        // Total-zero numbers may also be 0 or negative, whatever the range.
+        const bool totalZero = rules.kind == NumberKind::TotalZero;
+        const std::int64_t lo = totalZero ? std::min<std::int64_t>(rules.minValue, -(largest + 21)) : rules.minValue;
+        const std::int64_t hi = totalZero ? std::max<std::int64_t>(rules.maxValue, 0) : rules.maxValue;
+        if (plainSearch(rules, edges, lo, hi) != counted.count)
             fail("the count differs from a plain search");
     }
     return 0;

@@ -9,7 +9,7 @@
 #                                      time as there are processors (or ZANOMI_FUZZ_JOBS)
 #   fuzz/run.sh --merge <target>       fold what earlier runs found into the seed corpus
 #
-# Targets: numberconversion, settingsrules, generator, answercounter, pdfarguments. Seeds
+# The targets are those fuzz/CMakeLists.txt declares (zanomi_fuzz_target). Seeds
 # live in fuzz/corpus/<target> and are only read; new inputs a run finds go to
 # build-fuzz/corpus/<target>. A finding (crash, sanitizer report, broken property, an input
 # running over 10 s) stops the target, keeps the input in build-fuzz/findings/<target>/ and
@@ -22,7 +22,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${ZANOMI_FUZZ_BUILD:-build-fuzz}
-targets=(numberconversion settingsrules generator answercounter pdfarguments)
+targets=() # as the build names them, once it is built
 
 usage() {
     # The comment block under the licence header, up to the first command.
@@ -31,7 +31,6 @@ usage() {
 }
 
 build() {
-    local target_names=("${targets[@]/%/_fuzz}")
     if [[ ! -f $build_dir/build.ninja ]]; then
         cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
@@ -40,8 +39,9 @@ build() {
             || { cat "$build_dir.configure.log" >&2; echo "fuzz: configuring failed" >&2; return 1; }
         rm -f "$build_dir.configure.log"
     fi
-    cmake --build "$build_dir" --target "${target_names[@]}" \
+    cmake --build "$build_dir" --target zanomi_fuzzers \
         || { echo "fuzz: the build failed (is $build_dir configured with -DZANOMI_BUILD_FUZZERS=ON?)" >&2; return 1; }
+    mapfile -t targets <"$build_dir/fuzz-targets.txt"
 }
 
 known() {

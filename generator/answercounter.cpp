@@ -71,7 +71,7 @@ Intervals intersect(const Intervals &a, const Intervals &b)
 bool keepsRulesWide(const AnswerRules &rules, const Wide *values)
 {
     const int n = rules.vertexCount;
-    if (n < 1 || n > kMaxVertexCount)
+    if (!isVertexCount(n))
         return false;
     const Intervals allowed = allowedValues(rules);
     for (int k = 0; k < n; ++k) {
@@ -140,55 +140,59 @@ void tryOne(const AnswerRules &rules, const SumChain &chain, Wide t, Tally &tall
         tally.add(values.data(), rules.vertexCount);
 }
 
-AnswerCount countSums(const AnswerRules &rules, std::span<const std::int64_t> edges)
+// The chain of a puzzle's edges: going round from vertex 0, each next vertex is its edge less
+// the vertex before.
+SumChain sumChain(int n, std::span<const std::int64_t> edges)
 {
-    const int n = rules.vertexCount;
     SumChain chain;
     chain.sign[0] = 1;
     for (int k = 1; k < n; ++k) {
         chain.constant[k] = Wide(edges[k]) - chain.constant[k - 1];
         chain.sign[k] = -chain.sign[k - 1];
     }
-    Tally tally;
-    const Wide closing = Wide(edges[0]) - chain.constant[n - 1];
-    if (n % 2 == 1) {
-        // Going round once comes back to 2t: the number on vertex 0 is fixed.
-        if (closing % 2 == 0)
-            tryOne(rules, chain, closing / 2, tally);
-        return tally.done();
-    }
-    // Going round once comes back to t itself: either no answer or a whole family.
-    if (closing != 0)
-        return tally.done();
-    if (rules.hint) {
-        const int h = rules.hint->vertex;
-        if (h >= 0 && h < n)
-            tryOne(rules, chain, chain.sign[h] * (Wide(rules.hint->value) - chain.constant[h]), tally);
-        return tally.done();
-    }
+    return chain;
+}
 
-    if (rules.kind == NumberKind::Consecutive) {
-        // Two vertices of opposite sign must lie within n-1 of each other; that leaves a
-        // handful of values of t to try.
-        std::vector<Wide> candidates;
-        for (int a = 0; a < n; a += 2) {
-            for (int b = 1; b < n; b += 2) {
-                for (int d = -(n - 1); d <= n - 1; ++d) {
-                    const Wide twice = d - (chain.constant[a] - chain.constant[b]);
-                    if (twice % 2 == 0)
-                        candidates.push_back(twice / 2);
-                }
+// An odd polygon: going round once comes back to 2t, which the closing edge fixes, so there
+// is one candidate at most.
+AnswerCount countOddSums(const AnswerRules &rules, const SumChain &chain, Wide closing)
+{
+    Tally tally;
+    if (closing % 2 == 0)
+        tryOne(rules, chain, closing / 2, tally);
+    return tally.done();
+}
+
+// An even polygon's family of consecutive runs: two vertices of opposite sign must lie within
+// n-1 of each other, which leaves a handful of values of t to try.
+AnswerCount countConsecutiveFamily(const AnswerRules &rules, const SumChain &chain)
+{
+    const int n = rules.vertexCount;
+    std::vector<Wide> candidates;
+    for (int a = 0; a < n; a += 2) {
+        for (int b = 1; b < n; b += 2) {
+            for (int d = -(n - 1); d <= n - 1; ++d) {
+                const Wide twice = d - (chain.constant[a] - chain.constant[b]);
+                if (twice % 2 == 0)
+                    candidates.push_back(twice / 2);
             }
         }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        for (const Wide t : candidates)
-            tryOne(rules, chain, t, tally);
-        return tally.done();
     }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    Tally tally;
+    for (const Wide t : candidates)
+        tryOne(rules, chain, t, tally);
+    return tally.done();
+}
 
-    // Arbitrary and total-zero: the values of t that keep every vertex in its allowed set,
-    // less those that make two vertices equal.
+// An even polygon's family of arbitrary or total-zero numbers: the values of t that keep every
+// vertex in its allowed set, as intervals, less those that make two vertices equal. Only the
+// first two answers are written out; the rest are counted.
+AnswerCount countFamilyIntervals(const AnswerRules &rules, const SumChain &chain)
+{
+    const int n = rules.vertexCount;
+    Tally tally;
     const Intervals allowed = allowedValues(rules);
     Intervals feasible{{kLowest * 4, kHighest * 4}};
     for (int k = 0; k < n; ++k) {
@@ -224,7 +228,6 @@ AnswerCount countSums(const AnswerRules &rules, std::span<const std::int64_t> ed
         Wide many = range.second - range.first + 1;
         for (const Wide t : excluded)
             many -= (range.first <= t && t <= range.second) ? 1 : 0;
-        // The first two answers, for the caller to show; the rest are only counted.
         Wide t = range.first;
         while (tally.count < 2 && many > 0 && t <= range.second) {
             if (!isExcluded(t)) {
@@ -237,6 +240,30 @@ AnswerCount countSums(const AnswerRules &rules, std::span<const std::int64_t> ed
         tally.addMany(many);
     }
     return tally.done();
+}
+
+// Every vertex is t or -t plus a constant, t the number on vertex 0. An odd polygon fixes t;
+// an even one either has no answer or a whole family, which a hint narrows to one member.
+AnswerCount countSums(const AnswerRules &rules, std::span<const std::int64_t> edges)
+{
+    const int n = rules.vertexCount;
+    const SumChain chain = sumChain(n, edges);
+    const Wide closing = Wide(edges[0]) - chain.constant[n - 1];
+    if (n % 2 == 1)
+        return countOddSums(rules, chain, closing);
+    // Going round once comes back to t itself.
+    if (closing != 0)
+        return {};
+    if (rules.hint) {
+        Tally tally;
+        const int h = rules.hint->vertex;
+        if (h >= 0 && h < n)
+            tryOne(rules, chain, chain.sign[h] * (Wide(rules.hint->value) - chain.constant[h]), tally);
+        return tally.done();
+    }
+    if (rules.kind == NumberKind::Consecutive)
+        return countConsecutiveFamily(rules, chain);
+    return countFamilyIntervals(rules, chain);
 }
 
 // ---- Products ------------------------------------------------------------------------------
@@ -466,30 +493,41 @@ AnswerRules answerRulesFor(Operation operation, const GeneratorInput &input)
     return rules;
 }
 
+std::int64_t edgeValue(Operation operation, std::int64_t first, std::int64_t second)
+{
+    const Wide a = first;
+    const Wide b = second;
+    const Wide edge = operation == Operation::Multiplication ? a * b : a + b;
+    return std::int64_t(std::clamp(edge, kLowest, kHighest));
+}
+
 Answer edgeValues(Operation operation, int vertexCount, std::span<const std::int64_t> values)
 {
     Answer edges{};
-    for (int j = 0; j < vertexCount; ++j) {
-        const Wide a = values[prior(j, vertexCount)];
-        const Wide b = values[j];
-        const Wide edge = operation == Operation::Multiplication ? a * b : a + b;
-        edges[j] = std::int64_t(std::clamp(edge, kLowest, kHighest));
-    }
+    for (int j = 0; j < vertexCount; ++j)
+        edges[j] = edgeValue(operation, values[prior(j, vertexCount)], values[j]);
     return edges;
+}
+
+Answer edgeValues(Operation operation, int vertexCount, const Puzzle &puzzle)
+{
+    vertexCount = std::clamp(vertexCount, 0, kMaxVertexCount);
+    std::array<std::int64_t, kMaxVertexCount> values{};
+    for (int k = 0; k < vertexCount; ++k)
+        values[k] = puzzle.vertices[k].value;
+    return edgeValues(operation, vertexCount, values);
 }
 
 AnswerCount countAnswers(const AnswerRules &rules, std::span<const std::int64_t> edges)
 {
-    if (rules.vertexCount < 3 || rules.vertexCount > kMaxVertexCount
-        || std::ssize(edges) < rules.vertexCount)
+    if (!isVertexCount(rules.vertexCount) || std::ssize(edges) < rules.vertexCount)
         return {};
     return rules.operation == Operation::Multiplication ? countProducts(rules, edges) : countSums(rules, edges);
 }
 
 bool keepsRules(const AnswerRules &rules, std::span<const std::int64_t> values)
 {
-    if (rules.vertexCount < 3 || rules.vertexCount > kMaxVertexCount
-        || std::ssize(values) < rules.vertexCount)
+    if (!isVertexCount(rules.vertexCount) || std::ssize(values) < rules.vertexCount)
         return false;
     std::array<Wide, kMaxVertexCount> wide{};
     for (int k = 0; k < rules.vertexCount; ++k)

@@ -39,7 +39,7 @@ struct HintVertex
 struct AnswerRules
 {
     Operation operation = Operation::Addition;
-    int vertexCount = 3;
+    int vertexCount = vertexCountOf(PolygonKind::Triangle);
     NumberKind kind = NumberKind::Consecutive;
     std::int64_t minValue = 1;
     std::int64_t maxValue = 12;
@@ -65,9 +65,16 @@ constexpr bool questionSaysEachOnce(Operation operation, int vertexCount, Number
 // The rules a generated puzzle is asked under.
 AnswerRules answerRulesFor(Operation operation, const GeneratorInput &input);
 
+// The value an edge shows of the numbers on its two vertices: their sum, or their product
+// for Multiplication, exact wherever it fits in 64 bits (always for 32-bit numbers) and held
+// at the nearest end of the 64-bit range beyond.
+std::int64_t edgeValue(Operation operation, std::int64_t first, std::int64_t second);
+
 // Edge j joins vertex j-1 and vertex j (edge 0 the last vertex and vertex 0), as the figure
-// labels them: the sum or the product, in 64 bits.
+// labels them.
 Answer edgeValues(Operation operation, int vertexCount, std::span<const std::int64_t> values);
+// The same for the numbers on a puzzle's first vertexCount vertices.
+Answer edgeValues(Operation operation, int vertexCount, const Puzzle &puzzle);
 
 // Every answer to the edges (only the first vertexCount are read) under the rules.
 AnswerCount countAnswers(const AnswerRules &rules, std::span<const std::int64_t> edges);

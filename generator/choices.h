@@ -11,6 +11,9 @@
 #include <array>
 #include <string_view>
 
+#include <QString>
+#include <QStringList>
+
 namespace zanomi {
 
 enum class PolygonKind { Triangle = 0, Square = 1, Pentagon = 2, Hexagon = 3 };
@@ -98,6 +101,34 @@ template <typename Choice>
 constexpr std::u16string_view captionOf(Choice choice)
 {
     return isChoice(choice) ? ChoiceCaptions<Choice>::items[std::size_t(choice)] : std::u16string_view();
+}
+
+// The captions as the window, the help and the messages show them.
+inline QString toQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+template <typename Choice>
+QString settingTitle()
+{
+    return toQString(ChoiceCaptions<Choice>::title);
+}
+
+template <typename Choice>
+QString captionText(Choice choice)
+{
+    return toQString(captionOf(choice));
+}
+
+// The captions of a choice's items, in item order: the radio group's items.
+template <typename Choice>
+QStringList choiceCaptions()
+{
+    QStringList captions;
+    for (const std::u16string_view item : ChoiceCaptions<Choice>::items)
+        captions << toQString(item);
+    return captions;
 }
 
 } // namespace zanomi

@@ -281,30 +281,19 @@ Values totalZeroPuzzle(const GeneratorInput &input, RandomSource &random)
     return values;
 }
 
-QString toText(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-template <typename Choice>
-QString caption(Choice choice)
-{
-    return toText(captionOf(choice));
-}
-
 // The captions of every item of a choice, each in the brackets given.
 template <typename Choice>
 QString everyCaption(const QString &open, const QString &close, const QString &between)
 {
     QStringList captions;
-    for (int item = 0; item < kChoiceCount<Choice>; ++item)
-        captions << open + caption(Choice(item)) + close;
+    for (const QString &caption : choiceCaptions<Choice>())
+        captions << open + caption + close;
     return captions.join(between);
 }
 
 QString polygonName(int vertexCount)
 {
-    return caption(PolygonKind(std::clamp(vertexCount, kMinVertexCount, kMaxVertexCount) - kMinVertexCount));
+    return captionText(PolygonKind(std::clamp(vertexCount, kMinVertexCount, kMaxVertexCount) - kMinVertexCount));
 }
 
 // Sums on a polygon with an even number of corners, the run laid round in order: adding 1 to
@@ -333,14 +322,14 @@ GenerationError::GenerationError(const QString &message)
 QString generationProblem(const GeneratorInput &input)
 {
     const int n = input.vertexCount;
-    if (n < kMinVertexCount || n > kMaxVertexCount) {
+    if (!isVertexCount(n)) {
         return QStringLiteral("多角形の頂点の数が%1になっていて、問題を作れません。%2は%3から選んでください")
             .arg(n)
-            .arg(toText(ChoiceCaptions<PolygonKind>::title), everyCaption<PolygonKind>({}, {}, QStringLiteral("・")));
+            .arg(settingTitle<PolygonKind>(), everyCaption<PolygonKind>({}, {}, QStringLiteral("・")));
     }
     if (input.kind != NumberKind::Consecutive && input.kind != NumberKind::Arbitrary
         && input.kind != NumberKind::TotalZero) {
-        const QString title = toText(ChoiceCaptions<NumberKind>::title);
+        const QString title = settingTitle<NumberKind>();
         return QStringLiteral("%1が正しくありません。%1は%2から選んでください")
             .arg(title, everyCaption<NumberKind>(QStringLiteral("「"), QStringLiteral("」"), {}));
     }
@@ -353,13 +342,13 @@ QString generationProblem(const GeneratorInput &input)
                               "最小値を0以上にしてください");
     }
     if (input.kind == NumberKind::Consecutive) {
-        // Six puzzles need six different first vertices.
-        if (consecutiveStarts(input) < kPuzzleCount) {
+        // Six puzzles need six different starts.
+        if (std::int64_t{input.maxValue} - input.minValue < smallestRangeWidth(n)) {
             return QStringLiteral("最小値と最大値の差が小さすぎて、問題を作れません。"
                                   "連続した%1つの数で%2問を作るには、最大値を最小値より%3以上大きくしてください")
                 .arg(n)
                 .arg(kPuzzleCount)
-                .arg(n + kPuzzleCount - 2);
+                .arg(smallestRangeWidth(n));
         }
     } else if (nonZeroCandidates(input) < n) {
         return QStringLiteral("最小値と最大値の差が小さすぎて、問題を作れません。"
@@ -376,7 +365,7 @@ QString generationProblem(const GeneratorInput &input)
         return QStringLiteral("%1・%2・%3を順に並べた問題には、どれにも別の答えがあり、"
                               "答えが１つに決まる問題を作れません。"
                               "ヒントを付ける（--hint）と、ヒントの頂点で答えが１つに決まる問題を作ります")
-            .arg(polygonName(n), caption(Operation::Addition), caption(NumberKind::Consecutive));
+            .arg(polygonName(n), captionText(Operation::Addition), captionText(NumberKind::Consecutive));
     }
     return {};
 }

@@ -52,6 +52,12 @@ struct GeneratorInput
     Hint hint = Hint::None;
 };
 
+// The least max - min may be for a polygon of vertexCount corners: a run of vertexCount
+// consecutive numbers can then start at kPuzzleCount different places, one for each puzzle,
+// and the other kinds find more than vertexCount non-zero numbers. The settings rules widen
+// every range to it.
+constexpr int smallestRangeWidth(int vertexCount) { return vertexCount + kPuzzleCount - 2; }
+
 // Redraws allowed for one puzzle before a single-answer generation gives up.
 inline constexpr int kSingleAnswerAttempts = 1000;
 

@@ -25,6 +25,8 @@ inline constexpr int kPuzzleCount = 6;
 inline constexpr int kMinVertexCount = 3;
 constexpr int vertexCountOf(PolygonKind kind) { return int(kind) + kMinVertexCount; }
 inline constexpr int kMaxVertexCount = vertexCountOf(PolygonKind::Hexagon);
+// Whether some polygon kind has that many corners.
+constexpr bool isVertexCount(int n) { return n >= kMinVertexCount && n <= kMaxVertexCount; }
 
 struct Vertex
 {

@@ -8,6 +8,9 @@
 # the desktops themselves trust), the icons, and that both installed programs run.
 #
 #   test-package.sh <build dir> <source dir> <version> <1 if zanomi-pdf is built, else 0>
+#                   <app id> <icon size>...
+#
+# The app id and the icon sizes are the build's (ZANOMI_APP_ID, ZANOMI_ICON_SIZES).
 #
 # Outside CI the package is only unpacked into a scratch root and apt merely simulates the
 # install, so a developer's machine is never changed. In CI (CI=true, as root) it is installed
@@ -15,8 +18,6 @@
 # exactly as a user would; it is removed again at the end unless it was there before.
 set -uo pipefail
 
-readonly kAppId=io.github.zanomi.Zanomi
-readonly kIconSizes=(16 22 24 32 48 64 128 256)
 # Packages the program cannot run without; the Qt libraries come from the links the
 # executables have, the rest (the CUPS client library, loaded at run time, among them) are
 # named by hand.
@@ -29,6 +30,8 @@ build_dir=$(realpath "$1")
 source_dir=$(realpath "$2")
 version=$3
 has_pdf_tool=$4
+readonly kAppId=$5
+readonly kIconSizes=("${@:6}")
 
 failures=0
 fail() {
@@ -236,6 +239,8 @@ newest_release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cu
   || fail "the newest release in the AppStream data is '$newest_release', the package is $version"
 grep -q "<launchable type=\"desktop-id\">$kAppId.desktop</launchable>" "$metainfo" \
   || fail "the AppStream data does not launch $kAppId.desktop"
+grep -q "<id>$kAppId</id>" "$metainfo" || fail "the AppStream data's id is not $kAppId"
+grep -q "<icon type=\"stock\">$kAppId</icon>" "$metainfo" || fail "the AppStream data's icon is not $kAppId"
 # The screenshot addresses name files of the repository's docs folder; those files must exist.
 while read -r url; do
   [[ -f $source_dir/docs/${url##*/docs/} ]] || fail "screenshot $url has no file under docs/"

@@ -147,7 +147,7 @@ MeasuredFont::MeasuredFont(const CanvasFont &font)
       m_decorated(font.underline || font.strikeOut),
       m_texts(kKeptTexts)
 {
-    const int height = font.height == 0 ? -37 : font.height;
+    const int height = font.height == 0 ? kDefaultFontHeight : font.height;
     qreal em = -qreal(height);
     if (height > 0) {
         // Cell height (ascent plus descent) per pixel of em size.

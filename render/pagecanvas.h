@@ -44,10 +44,14 @@ struct CanvasBrush
     bool isClear = true;
 };
 
+// The font height every document starts with, and what a height of 0 stands for: 10.5 points,
+// 3.7 mm of character height without internal leading.
+inline constexpr int kDefaultFontHeight = -37;
+
 struct CanvasFont
 {
     QString face;
-    int height = -37;
+    int height = kDefaultFontHeight;
     QColor color = Qt::black;
     bool bold = false;
     bool italic = false;

@@ -12,6 +12,7 @@
 
 #include <QRect>
 
+#include "generator/answercounter.h"
 #include "generator/randomsource.h"
 #include "render/pagesurface.h"
 #include "render/sheet.h"
@@ -22,34 +23,23 @@ namespace {
 
 struct PolygonShape
 {
-    int vertexCount;
     double firstVertexAngle; // degrees; each next vertex turns by -360/n
     double firstLabelAngle;
-    std::array<TextAnchor, 6> anchors;
+    std::array<TextAnchor, kMaxVertexCount> anchors;
 };
 
 using A = TextAnchor;
 
+// One shape per polygon kind, in item order; the kind's corners are vertexCountOf(kind).
 // Label anchors keep every value outside its edge: upper edges carry the value on their
 // midpoint, lower edges hang it below, the bottom edge of the triangle and pentagon centres
 // it, and the upright edges of the hexagon centre it beside them.
 constexpr std::array<PolygonShape, kPolygonKindCount> kShapes{{
-    {3, -90, -30, {A::BottomLeft, A::BottomRight, A::TopCenter}},
-    {4, -90, -45, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopLeft}},
-    {5, -90, -54, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopCenter, A::TopLeft}},
-    {6, -90, -60,
-     {A::BottomLeft, A::BottomRight, A::MiddleRight, A::TopRight, A::TopLeft, A::MiddleLeft}},
+    {-90, -30, {A::BottomLeft, A::BottomRight, A::TopCenter}},
+    {-90, -45, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopLeft}},
+    {-90, -54, {A::BottomLeft, A::BottomRight, A::TopRight, A::TopCenter, A::TopLeft}},
+    {-90, -60, {A::BottomLeft, A::BottomRight, A::MiddleRight, A::TopRight, A::TopLeft, A::MiddleLeft}},
 }};
-
-constexpr bool shapesMatchTheirKinds()
-{
-    for (int kind = 0; kind < kPolygonKindCount; ++kind) {
-        if (kShapes[std::size_t(kind)].vertexCount != vertexCountOf(PolygonKind(kind)))
-            return false;
-    }
-    return true;
-}
-static_assert(shapesMatchTheirKinds(), "every polygon kind has its shape, with its corners");
 
 bool isKnownKind(PolygonKind polygonKind)
 {
@@ -305,9 +295,10 @@ FigureGeometry figureGeometry(PolygonKind polygonKind, QPoint centre, int radius
     if (!isKnownKind(polygonKind))
         return geometry;
     const PolygonShape &shape = kShapes[std::size_t(polygonKind)];
-    const double step = 360.0 / shape.vertexCount;
+    const int n = vertexCountOf(polygonKind);
+    const double step = 360.0 / n;
     const double distance = labelDistance(polygonKind, radius);
-    for (int k = 0; k < shape.vertexCount; ++k) {
+    for (int k = 0; k < n; ++k) {
         geometry.vertices.push_back(pointAt(centre, radius, shape.firstVertexAngle - step * k));
         geometry.labels.push_back(pointAt(centre, distance, shape.firstLabelAngle - step * k));
     }
@@ -316,21 +307,154 @@ FigureGeometry figureGeometry(PolygonKind polygonKind, QPoint centre, int radius
 
 TextAnchor labelAnchor(PolygonKind polygonKind, int label)
 {
-    if (!isKnownKind(polygonKind) || label < 0 || label >= kShapes[std::size_t(polygonKind)].vertexCount)
+    if (!isKnownKind(polygonKind) || label < 0 || label >= vertexCountOf(polygonKind))
         return TextAnchor::Center;
     return kShapes[std::size_t(polygonKind)].anchors[label];
 }
 
-QString edgeValueText(Operation operation, std::int32_t first, std::int32_t second)
+namespace {
+
+// The polygon's lines, then a circle on every corner: the circles come after the outline so
+// that their white fill hides the line ends.
+void drawOutline(PageSurface &surface, const std::vector<QPoint> &vertices, int circleDiameter)
 {
-    const std::int64_t a = first;
-    const std::int64_t b = second;
-    switch (operation) {
-    case Operation::Addition: return QString::number(a + b);
-    case Operation::Multiplication: return QString::number(a * b);
-    }
-    return {};
+    surface.moveTo(vertices[0].x(), vertices[0].y());
+    for (std::size_t k = 1; k < vertices.size(); ++k)
+        surface.lineTo(vertices[k].x(), vertices[k].y());
+    surface.lineTo(vertices[0].x(), vertices[0].y());
+
+    surface.setBrushColor(Qt::white);
+    surface.setBrushClear(false);
+    for (const QPoint &vertex : vertices)
+        surface.CircleAt(vertex.x(), vertex.y(), circleDiameter);
 }
+
+// The room of a figure's texts: its share of the sheet, within the printable area and clear
+// of the paper's edge whatever the printer's margins. Towards a side of the sheet where no
+// other figure can stand, the room reaches to the edge of the printable area.
+QRect textRoom(PageSurface &surface, QPoint centre)
+{
+    QRect paper(kPaperEdgeClearance, kPaperEdgeClearance, kSheetWidth - 2 * kPaperEdgeClearance,
+                kSheetHeight - 2 * kPaperEdgeClearance);
+    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
+        paper &= page->printableArea();
+    QRect room(centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
+               centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
+    if (room.left() - 2 * kFigureRoomHalfWidth < 0)
+        room.setLeft(paper.left());
+    if (room.right() + 2 * kFigureRoomHalfWidth > kSheetWidth)
+        room.setRight(paper.right());
+    room &= paper;
+    // A PDF reader measures a text from the widths the file gives its glyphs, which can come
+    // out a fraction of a unit wider than the canvas measures it; the room keeps that much.
+    room.adjust(kMeasureSlack, kMeasureSlack, -kMeasureSlack, -kMeasureSlack);
+    return room;
+}
+
+// What the edge values of a figure keep clear of: the room of its texts, and the circles on
+// its corners, out to `circleReach` from each corner.
+struct EdgeValueBounds
+{
+    QRect room;
+    const std::vector<QPoint> &vertices;
+    int circleReach;
+
+    bool keepsClear(const QRect &box, const QRect &ink) const
+    {
+        return room.contains(box) && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
+                   return clearOfCircle(ink, vertex, circleReach);
+               });
+    }
+};
+
+// One edge value at its label point, in the edge-value height where it fits, else as
+// fitNumber() makes it fit. A value drawn smaller keeps the edge of its ink on the anchor's
+// side where the full-size value has it, and one that then passes over a circle may step a
+// little further off its edge to clear it.
+void drawEdgeValue(PageSurface &surface, TextAnchor anchor, QPoint at, const QString &text, int edgeHeight,
+                   const EdgeValueBounds &bounds)
+{
+    surface.setFontHeight(edgeHeight);
+    const QRect fullInk = inkAt(surface, anchor, at, text);
+    const int outward = awayFromEdge(anchor);
+    QPoint placed = at;
+    const QStringList lines = fitNumber(surface, edgeHeight, text, [&](const QStringList &tried) {
+        const std::vector<PlacedLine> block = placeLines(surface, anchor, at, tried);
+        const QRect ink = blockInk(surface, block);
+        const int shift = keptSide(anchor, fullInk, ink);
+        const QRect box = blockBox(surface, block, QPoint(0, shift));
+        for (int step = 0; step <= (outward ? kLargestStepOff : 0); ++step) {
+            const QPoint off(0, shift + outward * step);
+            if (bounds.keepsClear(box.translated(0, outward * step), ink.translated(off))) {
+                placed = at + off;
+                return true;
+            }
+        }
+        return false;
+    });
+    drawLines(surface, placeLines(surface, anchor, placed, lines));
+    setStretch(surface, 100);
+}
+
+// The value beside every edge, with its ink clear of the circle lines by more than the pen's
+// half width.
+void drawEdgeValues(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
+                    const FigureGeometry &geometry, int edgeHeight)
+{
+    const int n = int(geometry.vertices.size());
+    const Answer edges = edgeValues(request.operation, n, puzzle);
+    const EdgeValueBounds bounds{textRoom(surface, request.centre), geometry.vertices,
+                                 radiusOf(2 * request.vertexFontHeight) + request.penWidth / 2};
+    for (int j = 0; j < n; ++j) {
+        drawEdgeValue(surface, labelAnchor(request.polygonKind, j),
+                      labelPoint(request.polygonKind, j, geometry.labels[j]), QString::number(edges[j]),
+                      edgeHeight, bounds);
+    }
+}
+
+// A vertex number in its circle, its ink inside the circle and one unit beyond the pen's half
+// width off its line; the font is left at the vertex height.
+void drawVertexNumber(PageSurface &surface, const FigureRequest &request, QPoint vertex, const QString &text)
+{
+    const int fontHeight = request.vertexFontHeight;
+    const int inkRadius = radiusOf(2 * fontHeight) - ((request.penWidth + 1) / 2 + 1);
+    const QStringList lines = fitNumber(surface, fontHeight, text, [&](const QStringList &tried) {
+        return insideCircle(blockInk(surface, placeLines(surface, TextAnchor::Center, vertex, tried)), vertex,
+                            inkRadius);
+    });
+    drawLines(surface, placeLines(surface, TextAnchor::Center, vertex, lines));
+    setStretch(surface, 100);
+    surface.setFontHeight(fontHeight);
+}
+
+// The vertex a question figure shows: one draw among the vertices the request allows; with
+// all of them allowed (or none), U(n) as ever.
+int chooseHint(std::uint8_t hintChoices, int n, RandomSource &random)
+{
+    const std::uint32_t allowed = hintChoices & ((1u << n) - 1);
+    const int choices = std::popcount(allowed);
+    if (choices == n || choices == 0)
+        return int(random.draw(std::uint64_t(n)));
+    int pick = int(random.draw(std::uint64_t(choices)));
+    for (int k = 0; k < n; ++k) {
+        if (((allowed >> k) & 1u) && pick-- == 0)
+            return k;
+    }
+    return -1;
+}
+
+// Under an answer figure whose puzzle has another answer: below the figure on its right,
+// where no polygon has a line, a circle or a value.
+void drawOtherAnswerMark(PageSurface &surface, const FigureRequest &request)
+{
+    const int fontHeight = request.vertexFontHeight;
+    surface.setFontHeight(kOtherAnswerMarkHeight);
+    surface.TextAtBottomRight(request.centre.x() + request.radius + fontHeight,
+                              request.centre.y() + request.radius + fontHeight, otherAnswerMarkText());
+    surface.setFontHeight(fontHeight);
+}
+
+} // namespace
 
 int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
                       int vertexCount, RandomSource &random)
@@ -340,127 +464,30 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     if (geometry.vertices.empty())
         return -1;
     const int n = int(geometry.vertices.size());
-    const auto &vertices = geometry.vertices;
     const int fontHeight = request.vertexFontHeight;
-    const int circleRadius = radiusOf(2 * fontHeight);
-    // Numbers in a circle keep one unit beyond the pen's half width off its line.
-    const int clearance = (request.penWidth + 1) / 2 + 1;
 
-    surface.moveTo(vertices[0].x(), vertices[0].y());
-    for (int k = 1; k < n; ++k)
-        surface.lineTo(vertices[k].x(), vertices[k].y());
-    surface.lineTo(vertices[0].x(), vertices[0].y());
-
-    // The circles come after the outline so their white fill hides the line ends.
-    surface.setBrushColor(Qt::white);
-    surface.setBrushClear(false);
-    for (const QPoint &vertex : vertices)
-        surface.CircleAt(vertex.x(), vertex.y(), 2 * fontHeight);
-
-    // The room of this figure's texts: its share of the sheet, within the printable area and
-    // clear of the paper's edge whatever the printer's margins. Towards a side of the sheet
-    // where no other figure can stand, the room reaches to the edge of the printable area.
-    QRect paper(kPaperEdgeClearance, kPaperEdgeClearance, kSheetWidth - 2 * kPaperEdgeClearance,
-                kSheetHeight - 2 * kPaperEdgeClearance);
-    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
-        paper &= page->printableArea();
-    QRect room(request.centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
-               request.centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
-    if (room.left() - 2 * kFigureRoomHalfWidth < 0)
-        room.setLeft(paper.left());
-    if (room.right() + 2 * kFigureRoomHalfWidth > kSheetWidth)
-        room.setRight(paper.right());
-    room &= paper;
-    // A PDF reader measures a text from the widths the file gives its glyphs, which can come
-    // out a fraction of a unit wider than the canvas measures it; the room keeps that much.
-    room.adjust(kMeasureSlack, kMeasureSlack, -kMeasureSlack, -kMeasureSlack);
+    drawOutline(surface, geometry.vertices, 2 * fontHeight);
 
     const int edgeHeight = 3 * fontHeight / 4;
     surface.setFontHeight(edgeHeight);
-    if (isChoice(request.operation)) {
-        for (int j = 0; j < n; ++j) {
-            const Vertex &from = puzzle.vertices[(j + n - 1) % n];
-            const Vertex &to = puzzle.vertices[j];
-            const TextAnchor anchor = labelAnchor(request.polygonKind, j);
-            const QPoint at = labelPoint(request.polygonKind, j, geometry.labels[j]);
-            const QString text = edgeValueText(request.operation, from.value, to.value);
-            surface.setFontHeight(edgeHeight);
-            const QRect fullInk = inkAt(surface, anchor, at, text);
-            QPoint placed = at;
-            const int outward = awayFromEdge(anchor);
-            const QStringList lines = fitNumber(surface, edgeHeight, text, [&](const QStringList &tried) {
-                const std::vector<PlacedLine> block = placeLines(surface, anchor, at, tried);
-                QRect ink = blockInk(surface, block);
-                const int shift = keptSide(anchor, fullInk, ink);
-                ink.translate(0, shift);
-                const QRect box = blockBox(surface, block, QPoint(0, shift));
-                // Within the room, and with its ink clear of the circle lines by more than the
-                // pen's half width; a value that passes over a circle may step a little further
-                // off its edge to clear it.
-                const auto clear = [&](int step) {
-                    return room.contains(box.translated(0, step))
-                        && std::all_of(vertices.begin(), vertices.end(), [&](QPoint vertex) {
-                               return clearOfCircle(ink.translated(0, step), vertex,
-                                                    circleRadius + request.penWidth / 2);
-                           });
-                };
-                for (int step = 0; step <= (outward ? kLargestStepOff : 0); ++step) {
-                    if (clear(outward * step)) {
-                        placed = at + QPoint(0, shift + outward * step);
-                        return true;
-                    }
-                }
-                return false;
-            });
-            drawLines(surface, placeLines(surface, anchor, placed, lines));
-            setStretch(surface, 100);
-        }
-    }
-
-    const auto drawVertexNumber = [&](int k) {
-        const QString &text = puzzle.vertices[k].text;
-        const QStringList lines = fitNumber(surface, fontHeight, text, [&](const QStringList &tried) {
-            return insideCircle(blockInk(surface, placeLines(surface, TextAnchor::Center, vertices[k], tried)),
-                                vertices[k], circleRadius - clearance);
-        });
-        drawLines(surface, placeLines(surface, TextAnchor::Center, vertices[k], lines));
-        setStretch(surface, 100);
-        surface.setFontHeight(fontHeight);
-    };
+    if (isChoice(request.operation))
+        drawEdgeValues(surface, request, puzzle, geometry, edgeHeight);
 
     int shownHint = -1;
     if (request.form == FigureForm::Question) {
         surface.setFontHeight(fontHeight);
         if (request.hint == Hint::OneVertex) {
-            // One draw among the vertices allowed; with all of them allowed, U(n) as ever.
-            const std::uint32_t allowed = request.hintChoices & ((1u << n) - 1);
-            const int choices = std::popcount(allowed);
-            if (choices == n || choices == 0) {
-                shownHint = int(random.draw(std::uint64_t(n)));
-            } else {
-                int pick = int(random.draw(std::uint64_t(choices)));
-                for (int k = 0; k < n; ++k) {
-                    if (((allowed >> k) & 1u) && pick-- == 0) {
-                        shownHint = k;
-                        break;
-                    }
-                }
-            }
-            drawVertexNumber(shownHint);
+            shownHint = chooseHint(request.hintChoices, n, random);
+            drawVertexNumber(surface, request, geometry.vertices[std::size_t(shownHint)],
+                             puzzle.vertices[std::size_t(shownHint)].text);
         }
     } else if (request.form == FigureForm::Answer) {
         surface.setFontHeight(fontHeight);
-        const int count = std::min(vertexCount, kMaxVertexCount);
-        for (int k = 0; k < count && k < n; ++k)
-            drawVertexNumber(k);
-        if (hasOtherAnswer(puzzle, request.shownHint)) {
-            // Below the figure on its right, where no polygon has a line, a circle or a value.
-            surface.setFontHeight(kOtherAnswerMarkHeight);
-            surface.TextAtBottomRight(request.centre.x() + request.radius + fontHeight,
-                                      request.centre.y() + request.radius + fontHeight,
-                                      otherAnswerMarkText());
-            surface.setFontHeight(fontHeight);
-        }
+        const int count = std::min({vertexCount, kMaxVertexCount, n});
+        for (int k = 0; k < count; ++k)
+            drawVertexNumber(surface, request, geometry.vertices[std::size_t(k)], puzzle.vertices[std::size_t(k)].text);
+        if (hasOtherAnswer(puzzle, request.shownHint))
+            drawOtherAnswerMark(surface, request);
     }
     return shownHint;
 }

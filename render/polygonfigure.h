@@ -36,10 +36,6 @@ FigureGeometry figureGeometry(PolygonKind polygonKind, QPoint centre, int radius
 // The anchor of label j for a polygon kind.
 TextAnchor labelAnchor(PolygonKind polygonKind, int label);
 
-// The edge value of two vertex values as printed: the true sum or product, computed wide
-// enough never to wrap; empty for a value that is no operation.
-QString edgeValueText(Operation operation, std::int32_t first, std::int32_t second);
-
 // The two forms of a figure, 0 and 1 as the worksheet numbers them.
 enum class FigureForm { Question = 0, Answer = 1 };
 inline constexpr int kFigureFormCount = 2;

@@ -20,10 +20,6 @@ namespace {
 constexpr int kOperationCount = kChoiceCount<Operation>;
 constexpr int kNumberKindCount = kChoiceCount<NumberKind>;
 
-// max - min must be at least vertexCount + 4: a run of vertexCount consecutive numbers can then
-// start at min, min + 1, ..., min + 5, six places for the six puzzles of a worksheet.
-constexpr int kRangeSpare = 4;
-
 // Indexed by operation, polygon kind and number kind. The lines are kept whole rather than
 // assembled, because the sentence is broken at a different word for each number kind and the
 // addition-triangle line for numbers totalling zero leaves out "１回ずつ".
@@ -129,7 +125,7 @@ void checkChoice(Choice choice)
 
 void checkVertexCount(int vertexCount)
 {
-    if (vertexCount < kMinVertexCount || vertexCount > kMaxVertexCount)
+    if (!isVertexCount(vertexCount))
         throw UserError(QStringLiteral("頂点の数 %1 は範囲外です").arg(vertexCount));
 }
 
@@ -172,9 +168,9 @@ RangeTexts repairRange(const RangeTexts &texts, int vertexCount)
     // far below the minimum and hand the generator a reversed range. Refusing leaves the
     // teacher's texts as they were, with the limit to aim for.
     constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t smallestMax = std::int64_t(minValue) + vertexCount + kRangeSpare;
+    const std::int64_t smallestMax = std::int64_t(minValue) + smallestRangeWidth(vertexCount);
     if (smallestMax > kLargestValue) {
-        const std::int64_t largestMin = kLargestValue - vertexCount - kRangeSpare;
+        const std::int64_t largestMin = kLargestValue - smallestRangeWidth(vertexCount);
         throw UserError(QStringLiteral("最小値が大きすぎます。最小値は %1 以下にしてください")
                             .arg(largestMin));
     }

@@ -41,7 +41,8 @@ struct RangeTexts
 };
 
 // Puts the range in order and widens it until a run of vertexCount consecutive numbers can
-// start at six different places: afterwards min < max and max >= min + vertexCount + 4.
+// start at six different places: afterwards min < max and max >= min + smallestRangeWidth()
+// (generator/generator.h), that is min + vertexCount + 4.
 // Reversed or equal values exchange the two texts as typed; a maximum that is too small is
 // raised and written in plain decimal. The minimum is never changed except by the exchange
 // and the maximum is never lowered.

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include <QString>
-#include <QStringList>
 
 #include "generator/choices.h"
 #include "rules/usererror.h"
@@ -41,33 +40,6 @@ struct WorksheetSettings
 
 // Every start begins from these; nothing is kept between runs.
 inline constexpr WorksheetSettings kInitialSettings{};
-
-inline QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
-template <typename Choice>
-QString settingTitle()
-{
-    return toQString(ChoiceCaptions<Choice>::title);
-}
-
-template <typename Choice>
-QString captionText(Choice choice)
-{
-    return toQString(captionOf(choice));
-}
-
-// The captions of a choice's items, in item order: the radio group's items.
-template <typename Choice>
-QStringList choiceCaptions()
-{
-    QStringList captions;
-    for (const std::u16string_view item : ChoiceCaptions<Choice>::items)
-        captions << toQString(item);
-    return captions;
-}
 
 // The choice at a radio group's item index. A radio group always has one of its items
 // selected, so an index outside them means the caller is wrong: it is refused with a

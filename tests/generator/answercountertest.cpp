@@ -209,6 +209,9 @@ TEST(AnswerCounter, KnownPuzzles)
     // -21, 12, 4, 0, 11, -6 for the second.
     EXPECT_EQ(countFor(rulesOf(0, 6, NumberKind::TotalZero, 1, 12), {5, 1, 10, -28, 3, 9}), 3);
     EXPECT_EQ(countFor(rulesOf(0, 6, NumberKind::TotalZero, 1, 12), {-20, 11, 5, -1, 12, -7}), 2);
+    // A range wholly below 0 binds no positive number, and leaves 0 and every negative one:
+    // 0, -1, -10 and 0, -2, -5, each either way round.
+    EXPECT_EQ(countFor(rulesOf(1, 3, NumberKind::TotalZero, -11, -5), {0, -1, -10}), 4);
     // Products with a negative range: changing every sign gives the same edges.
     EXPECT_EQ(countFor(rulesOf(1, 3, NumberKind::Arbitrary, -12, 12), {-3, 4, 7}), 2);
     // A hint of 0 cannot tell the two apart; any other hint can.

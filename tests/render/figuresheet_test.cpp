@@ -29,6 +29,7 @@
 #include <QPainterPathStroker>
 #include <QPolygon>
 
+#include "generator/answercounter.h"
 #include "render/pagedocument.h"
 #include "pageinspection.h"
 #include "render/pagesurface.h"
@@ -212,7 +213,7 @@ protected:
         // The numbers in the order they are drawn: the edge values, then the vertex numbers.
         QStringList expected;
         for (std::size_t j = 0; j < n; ++j)
-            expected << edgeValueText(request.operation, figure.values[(j + n - 1) % n], figure.values[j]);
+            expected << QString::number(edgeValue(request.operation, figure.values[(j + n - 1) % n], figure.values[j]));
         const auto &commands = page().commands();
         DrawnNumber number;
         for (std::size_t i = first; i < commands.size(); ++i) {

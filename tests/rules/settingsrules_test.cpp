@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "generator/generator.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
@@ -301,6 +303,23 @@ TEST(RepairRangeSequenceTest, fewerCornersNeverNarrowTheRange)
     EXPECT_EQ(texts, (RangeTexts{u"5"_s, u"15"_s}));
     texts = repairRange(texts, 3);
     EXPECT_EQ(texts, (RangeTexts{u"5"_s, u"15"_s}));
+}
+
+// The range the settings widen to is exactly the narrowest the generator makes six puzzles
+// from, and the generator's message for one narrower names that width.
+TEST(RepairRangeSequenceTest, widenedRangeIsTheNarrowestTheGeneratorTakes)
+{
+    for (int n = kMinVertexCount; n <= kMaxVertexCount; ++n) {
+        SCOPED_TRACE(n);
+        const RangeTexts widened = repairRange({u"-3"_s, u"-3"_s}, n);
+        const std::int32_t minValue = toInt32(widened.minText);
+        const std::int32_t maxValue = toInt32(widened.maxText);
+        for (const NumberKind kind : {NumberKind::Consecutive, NumberKind::Arbitrary}) {
+            EXPECT_EQ(generationProblem({n, minValue, maxValue, kind, Placement::InOrder}), QString());
+        }
+        const QString narrower = generationProblem({n, minValue, maxValue - 1, NumberKind::Consecutive, Placement::InOrder});
+        EXPECT_TRUE(narrower.contains(u"最小値より%1以上"_s.arg(maxValue - minValue))) << narrower.toStdString();
+    }
 }
 
 struct RefusedRangeCase

@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "rules/filenames.h"
+#include "files/filenames.h"
 
 namespace zanomi {
 
@@ -187,7 +187,7 @@ CommandArguments commandArguments(int argc, char **argv)
 
 bool holdsUndecodedBytes(const QString &text)
 {
-    // Where decodeFileName() keeps a byte that is no character (rules/filenames.cpp).
+    // Where decodeFileName() keeps a byte that is no character (files/filenames.cpp).
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
 }
 

@@ -33,7 +33,7 @@ public:
     QString name() const { return QString::fromLatin1(m_codeset); }
 
     // Bytes of the command line as text. A byte that is no character in this encoding stays
-    // one code unit of its own, as decodeFileName() keeps it (rules/filenames.h), so nothing is
+    // one code unit of its own, as decodeFileName() keeps it (files/filenames.h), so nothing is
     // read as a character it is not.
     [[nodiscard]] QString decode(const QByteArray &bytes) const;
 
@@ -48,7 +48,7 @@ private:
 };
 
 // The command line twice over: as text for the options, and with every argument exactly as
-// its bytes for the name of the file to make (a file name is bytes, rules/filenames.h).
+// its bytes for the name of the file to make (a file name is bytes, files/filenames.h).
 struct CommandArguments
 {
     QStringList text;

@@ -31,7 +31,7 @@
 #include "app/worksheetbatch.h"
 #include "printer/printerpage.h"
 #include "rules/displaywidth.h"
-#include "rules/filenames.h"
+#include "files/filenames.h"
 #include "rules/usererror.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
 #include "render/worksheetfigures.h"
-#include "rules/filenames.h"
+#include "files/filenames.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
-#include "rules/systemerror.h"
+#include "files/systemerror.h"
 
 namespace zanomi {
 

@@ -32,8 +32,8 @@
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
-#include "rules/filenames.h"
-#include "rules/systemerror.h"
+#include "files/filenames.h"
+#include "files/systemerror.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/filenames.h"
+#include "files/filenames.h"
 
 namespace zanomi {
 

@@ -12,10 +12,10 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "app/fontsetup.h"
 #include "generator/generator.h"
 #include "generator/randomsource.h"
 #include "print/printpreview.h"
+#include "render/fontsetup.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
 #include "render/worksheetdocument.h"

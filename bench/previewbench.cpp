@@ -23,11 +23,11 @@
 #include <QToolButton>
 
 #include "app/fmain.h"
-#include "app/fontsetup.h"
 #include "app/startup.h"
 #include "print/previewwindow.h"
 #include "print/printersettings.h"
 #include "print/printpreview.h"
+#include "render/fontsetup.h"
 #include "widgets/errorreport.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,9 +21,7 @@
 #include <QStringList>
 
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "printer/printerchoice.h"
 #include "printer/printerpage.h"
@@ -33,7 +30,9 @@
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
 #include "files/filenames.h"
+#include "files/sidefile.h"
 #include "files/systemerror.h"
+#include "files/writeall.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
@@ -170,7 +169,7 @@ UserError cannotConnect(int error)
 {
     return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
                                     QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(cupsServer()),
-                                                                 QString::fromLocal8Bit(std::strerror(error)))));
+                                                                 systemErrorText(error))));
 }
 
 // No answer came: the time ran out (before the print dialog, or while the job went out), or
@@ -182,7 +181,7 @@ UserError noAnswer(const PrinterSystemConnection &connection, bool job)
     const int error = connection.http() ? httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)
-        detail += QStringLiteral(" [%1]").arg(QString::fromLocal8Bit(std::strerror(error)));
+        detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
     return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
 }
 
@@ -556,42 +555,6 @@ QString cannotSave(const QString &shown, int error)
     return QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（%2）").arg(shown, systemErrorText(error));
 }
 
-// The document under a name of its own beside the file; gone again unless it took the file's
-// name.
-class SideFile
-{
-public:
-    SideFile() = default;
-    SideFile(const SideFile &) = delete;
-    SideFile &operator=(const SideFile &) = delete;
-    ~SideFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!path.isEmpty())
-            ::unlink(path.constData());
-    }
-
-    int fd = -1;
-    QByteArray path;
-};
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    for (qsizetype written = 0; written < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        written += n;
-    }
-    return true;
-}
-
 } // namespace
 
 void savePdf(const QString &fileName, const QByteArray &pdf)
@@ -621,32 +584,18 @@ void savePdf(const QString &fileName, const QByteArray &pdf)
     } else if (errno != ENOENT) {
         throw UserError(cannotSave(shown, errno));
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = newFileAccess();
     }
 
     // Written beside its place under a name of its own, on the disk before it takes the
     // file's name: a full disk or a failure on the way leaves the file as it was.
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
     SideFile side;
-    QByteArray pattern = folder + "/.zanomi-print-XXXXXX";
-    side.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (side.fd < 0)
+    if (!side.create(folderOf(path), QByteArrayLiteral(".zanomi-print-"), mode, SideFile::Naming::Hidden))
         throw UserError(cannotSave(shown, errno));
-    side.path = pattern;
-    // The access the file had, or that of any new file; a folder that refuses it keeps the
-    // side file's own.
-    (void)::fchmod(side.fd, mode);
-    if (!writeAll(side.fd, pdf) || ::fsync(side.fd) != 0)
+    if (const WriteResult written = writeAll(side.fd(), pdf); !written)
+        throw UserError(cannotSave(shown, written.error));
+    if (!side.sync() || !side.replace(path))
         throw UserError(cannotSave(shown, errno));
-    const int fd = std::exchange(side.fd, -1);
-    if (::close(fd) != 0)
-        throw UserError(cannotSave(shown, errno));
-    if (::rename(side.path.constData(), path.constData()) != 0)
-        throw UserError(cannotSave(shown, errno));
-    side.path.clear();
 }
 
 } // namespace zanomi

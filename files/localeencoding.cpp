@@ -1,23 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/commandenvironment.h"
+#include "files/localeencoding.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <clocale>
-#include <cstdlib>
 
-#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <QDir>
-#include <QFile>
 
 #include "files/filenames.h"
 
@@ -72,18 +62,6 @@ private:
     iconv_t m_cd;
 };
 
-// The private runtime folder, for a signal handler to remove.
-char g_runtimeFolder[PATH_MAX] = {};
-
-// Until the run installs its own handlers (which let it end in order), a signal ends it at
-// once as it would have, only without leaving the private runtime folder behind.
-extern "C" void removeRuntimeFolderAndStop(int signal)
-{
-    ::rmdir(g_runtimeFolder);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
 bool isUtf8(const QByteArray &codeset)
 {
     const QByteArray name = codeset.toUpper();
@@ -91,23 +69,6 @@ bool isUtf8(const QByteArray &codeset)
 }
 
 } // namespace
-
-bool reserveStandardStreams()
-{
-    bool outputWasClosed = false;
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
-            continue;
-        outputWasClosed = outputWasClosed || fd == STDOUT_FILENO;
-        // Taken as the lowest free number, which is this one.
-        const int opened = ::open("/dev/null", O_RDWR);
-        if (opened >= 0 && opened != fd) {
-            ::dup2(opened, fd);
-            ::close(opened);
-        }
-    }
-    return outputWasClosed;
-}
 
 const LocaleEncoding &LocaleEncoding::current()
 {
@@ -171,73 +132,6 @@ QByteArray LocaleEncoding::encode(const QString &text) const
         conversion.reset();
     }
     return out;
-}
-
-CommandArguments commandArguments(int argc, char **argv)
-{
-    const LocaleEncoding &encoding = LocaleEncoding::current();
-    CommandArguments arguments;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray bytes(argv[i]);
-        arguments.text << encoding.decode(bytes);
-        arguments.exact << decodeFileName(bytes);
-    }
-    return arguments;
-}
-
-bool holdsUndecodedBytes(const QString &text)
-{
-    // Where decodeFileName() keeps a byte that is no character (files/filenames.cpp).
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
-}
-
-QString addressSpaceProblem()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return {};
-    const auto limitKiB = static_cast<long long>(limit.rlim_cur / 1024);
-    if (limitKiB >= kLeastAddressSpaceKiB)
-        return {};
-    return QStringLiteral("このセッションで使えるメモリの上限（ulimit -v %1）では足りません。"
-                          "zanomi-pdf には %2 KiB（%3 MiB）以上が必要です。ulimit -v %2 のように上限を上げてください")
-        .arg(limitKiB)
-        .arg(kLeastAddressSpaceKiB)
-        .arg(kLeastAddressSpaceKiB / 1024);
-}
-
-OffscreenToolkit::OffscreenToolkit()
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A desktop's theme or input plug-ins have nothing to do with a PDF and may need the
-    // display that is not there.
-    qunsetenv("QT_QPA_PLATFORMTHEME");
-    qunsetenv("QT_QPA_GENERIC_PLUGINS");
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
-    // mkdtemp() makes it readable by its owner only, as a runtime folder must be.
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/zanomi-pdf-runtime-XXXXXX";
-    if (pattern.size() >= qsizetype(sizeof g_runtimeFolder) || ::mkdtemp(pattern.data()) == nullptr)
-        return;
-    m_runtimeFolder = pattern;
-    qputenv("XDG_RUNTIME_DIR", m_runtimeFolder);
-    std::copy(pattern.begin(), pattern.end(), g_runtimeFolder);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current = {};
-        // A signal the session ignores (nohup) stays ignored.
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction removing = {};
-        removing.sa_handler = removeRuntimeFolderAndStop;
-        sigemptyset(&removing.sa_mask);
-        ::sigaction(signal, &removing, nullptr);
-    }
-}
-
-OffscreenToolkit::~OffscreenToolkit()
-{
-    if (!m_runtimeFolder.isEmpty())
-        ::rmdir(m_runtimeFolder.constData());
 }
 
 } // namespace zanomi

@@ -10,6 +10,7 @@
 // window.
 
 #include <exception>
+#include <utility>
 
 #include <QCommandLineParser>
 #include <QString>

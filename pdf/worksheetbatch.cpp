@@ -346,8 +346,8 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
                const BatchProgress &progress)
 {
     // Made in full before a byte goes out: a printer reading from a pipe gets the whole
-    // document or nothing, never half of one.
-    // The temporary folder as the session names it, one that is not there included.
+    // document or nothing, never half of one. It is made in the temporary folder as the
+    // session names it (a TMPDIR that names no folder is said so).
     QByteArray folder = qgetenv("TMPDIR");
     if (folder.isEmpty())
         folder = QByteArrayLiteral("/tmp");

@@ -12,9 +12,9 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "app/fontsetup.h"
 #include "generator/randomsource.h"
 #include "preview/printpreview.h"
+#include "render/fontsetup.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
 #include "render/worksheetdocument.h"

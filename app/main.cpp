@@ -9,8 +9,8 @@
 #include <QTranslator>
 
 #include "app/fmain.h"
-#include "app/fontsetup.h"
 #include "app/startup.h"
+#include "render/fontsetup.h"
 #include "widgets/enterkey.h"
 #include "widgets/errorreport.h"
 

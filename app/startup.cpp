@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/commandenvironment.h"
+#include "files/localeencoding.h"
 #include "render/pagecanvas.h"
 #include "widgets/errorreport.h"
 #include "widgets/firstframe.h"

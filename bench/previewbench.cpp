@@ -23,11 +23,11 @@
 #include <QToolButton>
 
 #include "app/fmain.h"
-#include "app/fontsetup.h"
 #include "app/startup.h"
 #include "preview/previewwindow.h"
 #include "preview/printersettings.h"
 #include "preview/printpreview.h"
+#include "render/fontsetup.h"
 #include "widgets/errorreport.h"
 
 namespace {

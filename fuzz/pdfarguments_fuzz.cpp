@@ -6,27 +6,28 @@
 // nothing crashes or hangs, and what is taken is sound: the range holds, the count is within
 // its limit, the last worksheet number fits, and the generator accepts the settings.
 //
-// Input: the arguments, one per line (after the program's name). The command's own parsing
-// code is compiled in here with its main() renamed, and run up to the point where it would
-// write the file; no file is written.
+// Input: the arguments, one per line (after the program's name). They are read and settled
+// by the command's own code, up to the point where it would write the file; no file is
+// written.
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 #include <string_view>
 
+#include <QCommandLineParser>
+
 #include "fuzzinput.h"
-
-#define main zanomiPdfCommandMain
-#include "app/pdfmain.cpp"
-#undef main
-
 #include "generator/generator.h"
+#include "pdf/pdfoptions.h"
+#include "pdf/worksheetbatch.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
 
 namespace {
 
+using namespace zanomi;
 using zanomi::fuzz::fail;
 
 bool isClearMessage(const QString &message)
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QStringList arguments = argumentsOf(data, size);
 
-    // As the command does it: the options first, then the file name, then the settings.
+    // The toolkit's parser refuses a command line in its own words (Japanese only in the
+    // command, which loads the toolkit's translation); they must say something.
     QCommandLineParser parser;
     addOptions(parser);
     if (!parser.parse(arguments)) {
@@ -96,18 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("a refused command line without a message", arguments.join(u' '));
         return 0;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        if (parser.helpText().isEmpty())
-            fail("no help text");
-        return 0;
-    }
 
+    // As the command does it: the options first, then the file name, then the settings.
     try {
-        const QStringList files = parser.positionalArguments();
-        if (files.size() != 1)
-            return 0; // refused with its own message by the command
-        const BatchRequest request = requestFrom(parser);
-        checkBatch(request, settleBatch(request));
+        const CommandLine line = readCommandLine({arguments, arguments});
+        if (line.asked == CommandLine::Asked::Help) {
+            if (helpText(80).isEmpty())
+                fail("no help text");
+            return 0;
+        }
+        if (line.asked == CommandLine::Asked::Worksheets) {
+            if (line.fileName.isEmpty())
+                fail("an empty file name was taken", arguments.join(u' '));
+            checkBatch(line.request, settleBatch(line.request));
+        }
     } catch (const UsageError &error) {
         if (!isClearMessage(error.message()))
             fail("an unclear usage message", error.message());

@@ -5,18 +5,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 #include <QBuffer>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "files/filenames.h"
+#include "files/sidefile.h"
+#include "files/systemerror.h"
+#include "files/writeall.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
-#include "rules/filenames.h"
-#include "rules/systemerror.h"
 #include "rules/usererror.h"
 
 namespace zanomi {
@@ -45,42 +44,6 @@ namespace {
 QString cannotSave(const QString &shown, int error)
 {
     return QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（%2）").arg(shown, systemErrorText(error));
-}
-
-// The document under a name of its own beside the file; gone again unless it took the file's
-// name.
-class SideFile
-{
-public:
-    SideFile() = default;
-    SideFile(const SideFile &) = delete;
-    SideFile &operator=(const SideFile &) = delete;
-    ~SideFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!path.isEmpty())
-            ::unlink(path.constData());
-    }
-
-    int fd = -1;
-    QByteArray path;
-};
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    for (qsizetype written = 0; written < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        written += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -112,32 +75,18 @@ void savePdf(const QString &fileName, const QByteArray &pdf)
     } else if (errno != ENOENT) {
         throw UserError(cannotSave(shown, errno));
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = newFileAccess();
     }
 
     // Written beside its place under a name of its own, on the disk before it takes the
     // file's name: a full disk or a failure on the way leaves the file as it was.
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
     SideFile side;
-    QByteArray pattern = folder + "/.zanomi-print-XXXXXX";
-    side.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (side.fd < 0)
+    if (!side.create(folderOf(path), QByteArrayLiteral(".zanomi-print-"), mode, SideFile::Naming::Hidden))
         throw UserError(cannotSave(shown, errno));
-    side.path = pattern;
-    // The access the file had, or that of any new file; a folder that refuses it keeps the
-    // side file's own.
-    (void)::fchmod(side.fd, mode);
-    if (!writeAll(side.fd, pdf) || ::fsync(side.fd) != 0)
+    if (const WriteResult written = writeAll(side.fd(), pdf); !written)
+        throw UserError(cannotSave(shown, written.error));
+    if (!side.sync() || !side.replace(path))
         throw UserError(cannotSave(shown, errno));
-    const int fd = std::exchange(side.fd, -1);
-    if (::close(fd) != 0)
-        throw UserError(cannotSave(shown, errno));
-    if (::rename(side.path.constData(), path.constData()) != 0)
-        throw UserError(cannotSave(shown, errno));
-    side.path.clear();
 }
 
 } // namespace zanomi

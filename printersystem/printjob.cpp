@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 #include <QStringList>
 
+#include "files/systemerror.h"
 #include "printersystem/cupslibrary.h"
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
@@ -112,8 +112,7 @@ UserError cannotConnect(const PrinterSystemConnection &connection)
     const CupsLibrary *cups = connection.cups();
     const QString server = cups ? QString::fromLocal8Bit(cups->server()) : QStringLiteral("localhost");
     return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
-                                    QStringLiteral("%1: %2").arg(server, QString::fromLocal8Bit(
-                                                                             std::strerror(connection.connectError())))));
+                                    QStringLiteral("%1: %2").arg(server, systemErrorText(connection.connectError()))));
 }
 
 // No answer came: the time ran out (before the print dialog, or while the job went out), or
@@ -125,7 +124,7 @@ UserError noAnswer(const PrinterSystemConnection &connection, bool job)
     const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)
-        detail += QStringLiteral(" [%1]").arg(QString::fromLocal8Bit(std::strerror(error)));
+        detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
     return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kSheetHeight = 2970;
 inline constexpr double kUnitsPerInch = 254.0;
 
 // The face the worksheet asks for; at start-up it is mapped onto an installed Gothic face
-// (app/fontsetup.cpp).
+// (render/fontsetup.cpp).
 inline QString worksheetFace()
 {
     return QStringLiteral("ＭＳ ゴシック");

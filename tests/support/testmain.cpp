@@ -5,7 +5,7 @@
 // program's font substitutions in place, so widgets, fonts and printing are the real ones.
 #include <gtest/gtest.h>
 
-#include "app/fontsetup.h"
+#include "render/fontsetup.h"
 #include "widgets/enterkey.h"
 #include "widgets/errorreport.h"
 

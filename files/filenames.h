@@ -20,4 +20,11 @@ namespace zanomi {
 // The name as the teacher is shown it: a byte that is no character shows as "\xE9".
 [[nodiscard]] QString displayFileName(const QString &name);
 
+// The folder a file name's bytes place the file in: "." for a bare name, "/" for one at the
+// root.
+[[nodiscard]] QByteArray folderOf(const QByteArray &path);
+
+// Whether the text holds bytes that were no character, kept as decodeFileName() keeps them.
+[[nodiscard]] bool holdsUndecodedBytes(const QString &text);
+
 } // namespace zanomi

@@ -27,9 +27,9 @@
 #include <QTemporaryDir>
 
 #include "cupssandbox.h"
+#include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
 #include "render/polygonfigure.h"
-#include "app/worksheetbatch.h"
 #include "render/worksheetdocument.h"
 
 namespace zanomi {

@@ -9,7 +9,7 @@
 
 namespace zanomi {
 
-// "書き込みが許可されていません [Permission denied]" for an errno value.
+// "アクセスが許可されていません [Permission denied]" for an errno value.
 [[nodiscard]] QString systemErrorText(int error);
 
 } // namespace zanomi

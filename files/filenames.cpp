@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/filenames.h"
+#include "files/filenames.h"
+
+#include <algorithm>
 
 namespace zanomi {
 
@@ -96,6 +98,21 @@ QString displayFileName(const QString &name)
             shown += c;
     }
     return shown;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+bool holdsUndecodedBytes(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isKeptByte);
 }
 
 } // namespace zanomi

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/systemerror.h"
+#include "files/systemerror.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,12 +3,16 @@
 
 #pragma once
 // What zanomi-pdf takes from the process it is started in, before the toolkit is, and what it
-// gives back: the standard streams, the text encoding of the user's locale, the memory the
-// session allows, and a toolkit that draws offscreen whatever the desktop asks of Qt.
+// gives back: the standard streams, the command line in the encoding of the user's locale,
+// the memory the session allows and how a run keeps its own, and a toolkit that draws
+// offscreen whatever the desktop asks of Qt.
 //
 // Qt itself reads text from the command line and writes it to the terminal as UTF-8, takes
 // its own options out of the arguments and follows QT_QPA_PLATFORM to a display, none of which
 // suits a command that may run from a terminal set to EUC-JP, from cron or over ssh.
+
+#include <cstdio>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
@@ -22,33 +26,14 @@ namespace zanomi {
 // meant for it. Returns whether standard output was closed, which `zanomi-pdf -` refuses.
 [[nodiscard]] bool reserveStandardStreams();
 
-// The text encoding of the user's locale (LANG, LC_ALL, LC_CTYPE), taken once, at the first
-// call, which comes before the toolkit starts.
-class LocaleEncoding
-{
-public:
-    static const LocaleEncoding &current();
+// Text for the terminal, in the encoding of the user's locale (files/localeencoding.h).
+void writeText(const QString &text, std::FILE *stream);
 
-    // "UTF-8", "EUC-JP", … as the system names it.
-    QString name() const { return QString::fromLatin1(m_codeset); }
-
-    // Bytes of the command line as text. A byte that is no character in this encoding stays
-    // one code unit of its own, as decodeFileName() keeps it (rules/filenames.h), so nothing is
-    // read as a character it is not.
-    [[nodiscard]] QString decode(const QByteArray &bytes) const;
-
-    // Text for the terminal in this encoding; a character it has no form for becomes "?".
-    [[nodiscard]] QByteArray encode(const QString &text) const;
-
-private:
-    LocaleEncoding();
-
-    QByteArray m_codeset;
-    bool m_utf8 = true;
-};
+// A line on standard error.
+void writeError(const QString &line);
 
 // The command line twice over: as text for the options, and with every argument exactly as
-// its bytes for the name of the file to make (a file name is bytes, rules/filenames.h).
+// its bytes for the name of the file to make (a file name is bytes, files/filenames.h).
 struct CommandArguments
 {
     QStringList text;
@@ -56,9 +41,6 @@ struct CommandArguments
 };
 
 [[nodiscard]] CommandArguments commandArguments(int argc, char **argv);
-
-// Whether the text holds bytes that were no character in the locale's encoding.
-[[nodiscard]] bool holdsUndecodedBytes(const QString &text);
 
 // The least address space (ulimit -v) a run needs, with room to spare: below it the font
 // configuration, which cannot cope with memory running out while it loads, would bring the
@@ -68,6 +50,13 @@ inline constexpr long long kLeastAddressSpaceKiB = 256 * 1024;
 // The message refusing a session whose address-space limit is below the least a run needs,
 // or an empty string when the limit (or its absence) leaves enough.
 [[nodiscard]] QString addressSpaceProblem();
+
+// Keeps the large blocks a page is drawn and compressed in within the heap, so that the
+// memory of one page serves every page. First thing in main(), before any page.
+void keepPageMemory();
+
+// Hands back to the system, every so many pages, what the pages before left free.
+void handBackPageMemory(int pagesWritten);
 
 // Makes the toolkit draw offscreen, with none of a desktop's platform pieces, whatever the
 // environment names; and, where the session has no runtime folder (XDG_RUNTIME_DIR unset, as
@@ -84,6 +73,23 @@ public:
 
 private:
     QByteArray m_runtimeFolder;
+};
+
+// The toolkit's application object for the command, given the program's name only: every
+// argument is the command's own, a "-platform" or "-reverse" as much as any other. Qt's own
+// notes go unsaid, its parser speaks Japanese, and the worksheet's faces are mapped
+// (render/fontsetup.h).
+class CommandApplication
+{
+public:
+    explicit CommandApplication(const char *programPath);
+    ~CommandApplication();
+    CommandApplication(const CommandApplication &) = delete;
+    CommandApplication &operator=(const CommandApplication &) = delete;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
 };
 
 } // namespace zanomi

@@ -52,8 +52,8 @@
 
 #include <cups/cups.h>
 
-#include "app/worksheetbatch.h"
 #include "cupssandbox.h"
+#include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
 #include "preview/printersettings.h"
 #include "printersystem/pagegeometry.h"
@@ -851,6 +851,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "標準出力が閉じられているため、PDF を書き出せません。ファイルの名前を指定するか、"
                          "書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください.\n",
                          {}},
+        // `zanomi-pdf -` makes its document in the temporary folder first; the system's reason
+        // in its words.
+        SurroundingsCase{"temporary_folder_missing", {"OUT"}, "-", {"TMPDIR=/nonexistent/zanomi-pdf"}, {}, 1,
+                         "一時フォルダ「/nonexistent/zanomi-pdf」にファイルを作れません（ファイルまたはフォルダがありません "
+                         "[No such file or directory]）。環境変数 TMPDIR で書き込めるフォルダを指定してください.\n",
+                         {}},
         // Said before 10000 worksheets are drawn, not after.
         SurroundingsCase{"file_name_too_long", {"--count", "10000", "OUT"}, nameTooLong(), {}, {}, 1,
                          QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
@@ -997,7 +1003,7 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
         EXPECT_EQ(writer.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
-                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません）.\n"));
+                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません [No space left on device]）.\n"));
     }
     {
         QProcess writer;

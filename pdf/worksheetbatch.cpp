@@ -1,21 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/worksheetbatch.h"
+#include "pdf/worksheetbatch.h"
 
 #include <cerrno>
 #include <climits>
 #include <limits>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include "files/filenames.h"
+#include "files/filesink.h"
+#include "files/sidefile.h"
+#include "files/systemerror.h"
+#include "files/writeall.h"
 #include "generator/randomsource.h"
 #include "printersystem/pagegeometry.h"
 #include "printersystem/printerpage.h"
@@ -23,11 +25,9 @@
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
 #include "render/worksheetbuilder.h"
-#include "rules/filenames.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
-#include "rules/systemerror.h"
 
 namespace zanomi {
 
@@ -79,6 +79,9 @@ std::uint64_t checkedSeed(const QString &seedText)
                             .arg(std::numeric_limits<std::uint64_t>::max()));
     return seed;
 }
+
+// The hidden name of a document being made where the file system has no unnamed files.
+const QByteArray kHiddenPrefix = QByteArrayLiteral(".zanomi-pdf-");
 
 // What every worksheet of the batch is made from.
 WorksheetPlan planOf(const WorksheetBatch &batch)
@@ -228,116 +231,28 @@ QString batchTitle(const WorksheetBatch &batch)
 
 namespace {
 
-// The document on its way to the disk: written through a buffer onto a file descriptor, with
-// the system's reason kept when a write fails (a full disk, a size limit), so that the
-// teacher is told it in words.
-class FileSink : public QIODevice
+// Writes the batch as one PDF document through the sink; throws what `failed` makes of the
+// system's reason when a write fails (0 when the writer failed on its own). A full disk shows
+// as soon as the writer's buffer cannot be written out: the run stops there instead of
+// drawing the rest of a batch that can never be kept.
+void writeDocument(FileSink &sink, const WorksheetBatch &batch, const PageFrame &frame, const BatchProgress &progress,
+                   const std::function<UserError(int error)> &failed)
 {
-public:
-    explicit FileSink(int fd) : m_fd(fd) { open(QIODevice::WriteOnly); }
-    ~FileSink() override { QIODevice::close(); }
-
-    bool failed() const { return m_error != 0; }
-    int error() const { return m_error; }
-
-    // Writes out what is buffered; false once any write has failed.
-    bool flushBuffer()
+    const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
+        if (sink.failed())
+            throw failed(sink.error());
+        return !progress || progress(pagesWritten, pageCount);
+    };
     {
-        qsizetype done = 0;
-        while (m_error == 0 && done < m_buffer.size()) {
-            const ssize_t written = ::write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                m_error = written < 0 ? errno : ENOSPC;
-            else
-                done += written;
-        }
-        m_buffer.clear();
-        return m_error == 0;
+        PdfPageWriter writer(sink, batchTitle(batch));
+        if (!writer.begin())
+            throw failed(sink.error());
+        writeBatch(batch, frame, writer, checkedProgress);
+        if (!writer.finish())
+            throw failed(sink.error());
     }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        if (m_error != 0)
-            return -1;
-        m_buffer.append(data, length);
-        if (m_buffer.size() >= kBufferSize && !flushBuffer())
-            return -1;
-        return length;
-    }
-
-private:
-    static constexpr qsizetype kBufferSize = 256 * 1024;
-    int m_fd;
-    int m_error = 0;
-    QByteArray m_buffer;
-};
-
-// The file being made: unnamed (or under a hidden name of its own where the file system has
-// no unnamed files) until it is complete; whatever is left unfinished goes again.
-class NewFile
-{
-public:
-    NewFile() = default;
-    NewFile(const NewFile &) = delete;
-    NewFile &operator=(const NewFile &) = delete;
-    ~NewFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!temporaryPath.isEmpty())
-            ::unlink(temporaryPath.constData());
-    }
-
-    // Opens an unnamed file in the folder; errno is kept when that is impossible.
-    bool create(const QByteArray &folder)
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
-        if (fd >= 0)
-            return true;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return false;
-        QByteArray pattern = folder + "/.zanomi-pdf-XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        temporaryPath = pattern;
-        // A temporary file is private to its owner; the PDF gets the access of any new file.
-        ::fchmod(fd, 0666 & ~mask);
-        return true;
-    }
-
-    // Gives the file its name; never replaces anything there. errno is kept on failure.
-    bool giveName(const QByteArray &path)
-    {
-        if (temporaryPath.isEmpty()) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
-        }
-        if (::link(temporaryPath.constData(), path.constData()) != 0)
-            return false;
-        ::unlink(temporaryPath.constData());
-        temporaryPath.clear();
-        return true;
-    }
-
-    int fd = -1;
-    QByteArray temporaryPath;
-};
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
+    if (!sink.flushBuffer())
+        throw failed(sink.error());
 }
 
 } // namespace
@@ -384,11 +299,11 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
     // vanishes with the process) and takes the file's name only once it is complete and on
     // the disk. Until then the name stays free; an interrupted or failed run leaves nothing
     // behind.
-    NewFile file;
-    if (!file.create(folder))
+    SideFile file;
+    if (!file.create(folder, kHiddenPrefix, newFileAccess()))
         throw UserError(QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください")
                             .arg(shownFolder, systemErrorText(errno)));
-    FileSink sink(file.fd);
+    FileSink sink(file.fd());
 
     const auto cannotWrite = [&](int error) {
         if (error != 0)
@@ -399,28 +314,11 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
                                         "ファイルは作っていません")
                              .arg(shown));
     };
-    // A full disk shows as soon as the writer's buffer cannot be written out; the run stops
-    // there instead of drawing the rest of a batch that can never be kept.
-    const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
-        if (sink.failed())
-            throw cannotWrite(sink.error());
-        return !progress || progress(pagesWritten, pageCount);
-    };
-
-    {
-        PdfPageWriter writer(sink, batchTitle(batch));
-        if (!writer.begin())
-            throw cannotWrite(sink.error());
-        writeBatch(batch, frame, writer, checkedProgress);
-        if (!writer.finish())
-            throw cannotWrite(sink.error());
-    }
-    if (!sink.flushBuffer())
-        throw cannotWrite(sink.error());
-    if (::fsync(file.fd) != 0)
+    writeDocument(sink, batch, frame, progress, cannotWrite);
+    if (!file.sync())
         throw cannotWrite(errno);
 
-    if (!file.giveName(path)) {
+    if (!file.takeNewName(path)) {
         const int error = errno;
         // Made by someone else while this run was busy: theirs is kept.
         if (error == EEXIST)
@@ -433,78 +331,50 @@ void sendBatch(int outputFd, const WorksheetBatch &batch, const PageFrame &frame
                const BatchProgress &progress)
 {
     // Made in full before a byte goes out: a printer reading from a pipe gets the whole
-    // document or nothing, never half of one.
-    const QString folder = QDir::tempPath();
-    QTemporaryFile file(folder + QStringLiteral("/zanomi-pdf-XXXXXX"));
-    if (!file.open())
+    // document or nothing, never half of one. It is made in the temporary folder as the
+    // session names it (a TMPDIR that names no folder is said so).
+    QByteArray folder = qgetenv("TMPDIR");
+    if (folder.isEmpty())
+        folder = QByteArrayLiteral("/tmp");
+    const QString shownFolder = displayFileName(decodeFileName(folder));
+    SideFile file;
+    if (!file.create(folder, kHiddenPrefix, S_IRUSR | S_IWUSR))
         throw UserError(QStringLiteral("一時フォルダ「%1」にファイルを作れません（%2）。"
                                        "環境変数 TMPDIR で書き込めるフォルダを指定してください")
-                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
-    const auto cannotMake = [&] {
+                            .arg(shownFolder, systemErrorText(errno)));
+    FileSink sink(file.fd());
+    const auto cannotMake = [&](int error) {
+        if (error != 0)
+            return UserError(QStringLiteral("一時フォルダ「%1」に PDF を最後まで書き込めませんでした（%2）。何も出力していません")
+                                 .arg(shownFolder, systemErrorText(error)));
         return UserError(QStringLiteral("一時フォルダ「%1」に PDF を最後まで書き込めませんでした。"
                                         "ディスクの空きが足りないようです。何も出力していません")
-                             .arg(QDir::toNativeSeparators(folder)));
+                             .arg(shownFolder));
     };
-    const BatchProgress checkedProgress = [&](int pagesWritten, int pageCount) {
-        if (file.error() != QFileDevice::NoError)
-            throw cannotMake();
-        return !progress || progress(pagesWritten, pageCount);
-    };
-    {
-        PdfPageWriter writer(file, batchTitle(batch));
-        if (!writer.begin())
-            throw cannotMake();
-        writeBatch(batch, frame, writer, checkedProgress);
-        if (!writer.finish())
-            throw cannotMake();
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError || !file.seek(0))
-        throw cannotMake();
+    writeDocument(sink, batch, frame, progress, cannotMake);
 
     // A reader that stops reading (a printer queue that stalls, `| sleep`) holds the run in
-    // the middle of sending; being told to stop must still end it at once. So the run waits
-    // for room in the output a bounded while at a time and writes no more than there is room
-    // for, and asks again whether it is to go on after every wait and every interrupted write.
+    // the middle of sending; being told to stop must still end it at once. So the writing
+    // asks again whether it is to go on while it waits for room in the output.
     const int pageCount = 2 * batch.count;
-    const auto goOn = [&] {
-        if (progress && !progress(pageCount, pageCount))
-            throw BatchInterrupted(QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません"));
-    };
-    // Only a file on a disk always takes what is written; a pipe, a socket or a device may
-    // keep the writer waiting.
-    struct stat output = {};
-    const bool waitsForReader = ::fstat(outputFd, &output) != 0 || !(S_ISREG(output.st_mode) || S_ISBLK(output.st_mode));
-    constexpr int kStopCheckMs = 100;
+    const KeepWriting goOn = [&] { return !progress || progress(pageCount, pageCount); };
     char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(file.fd(), buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
-            throw cannotMake();
+            throw cannotMake(errno);
         if (got == 0)
             break;
-        for (qint64 sent = 0; sent < got;) {
-            goOn();
-            size_t length = size_t(got - sent);
-            if (waitsForReader) {
-                pollfd room{outputFd, POLLOUT, 0};
-                if (::poll(&room, 1, kStopCheckMs) <= 0)
-                    continue; // no room yet, or a signal: ask again
-                // Room for at least this much never blocks the write (a pipe's promise).
-                length = std::min<size_t>(length, PIPE_BUF);
-            }
-            const ssize_t n = ::write(outputFd, buffer + sent, length);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : EIO;
-                if (error == EPIPE)
-                    throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
-                throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）")
-                                    .arg(error == ENOSPC ? QStringLiteral("ディスクの空きが足りません")
-                                                         : systemErrorText(error)));
-            }
-            sent += n;
-        }
+        offset += got;
+        const WriteResult sent = writeAll(outputFd, QByteArrayView(buffer, got), goOn);
+        if (sent.stopped)
+            throw BatchInterrupted(QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません"));
+        if (sent.error == EPIPE)
+            throw UserError(QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした"));
+        if (sent.error != 0)
+            throw UserError(QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（%1）").arg(systemErrorText(sent.error)));
     }
 }
 

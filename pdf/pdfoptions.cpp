@@ -1,77 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// zanomi-pdf: worksheets straight to a PDF file, or with "-" to standard output for a pipe,
-// without the settings window.
-//
-// Every setting of the window has an option with the window's initial value as its default,
-// and the same rules settle and check them. Refused settings are reported in the window's
-// words on standard error; no file is written then.
-//
-// Exit status: 0 written, 1 settings refused or the file could not be written, 2 the command
-// line itself is wrong (unknown option, missing file name), 128 + signal when interrupted.
-#include <csignal>
-#include <cstdio>
-#include <exception>
-#include <new>
+#include "pdf/pdfoptions.h"
+
 #include <optional>
 
-#include <malloc.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <QCommandLineParser>
-#include <QGuiApplication>
-#include <QLibraryInfo>
+#include <QCoreApplication>
 #include <QStringList>
-#include <QTranslator>
 
-#include "app/commandenvironment.h"
-#include "app/fontsetup.h"
-#include "app/worksheetbatch.h"
-#include "printersystem/printerpage.h"
+#include "files/filenames.h"
+#include "files/localeencoding.h"
 #include "rules/displaywidth.h"
-#include "rules/filenames.h"
 #include "rules/usererror.h"
 
+namespace zanomi {
+
 namespace {
-
-using namespace zanomi;
-
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
-
-// The file name that means standard output.
-const QString kStandardOutput = QStringLiteral("-");
-
-// Batches from this many worksheets on show how far they have got.
-constexpr int kProgressFromCount = 10;
-
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void stopRequested(int signal)
-{
-    g_stopSignal = signal;
-}
-
-// Text for the terminal goes out in the encoding of the user's locale.
-void writeText(const QString &text, std::FILE *stream)
-{
-    const QByteArray bytes = LocaleEncoding::current().encode(text);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-void writeError(const QString &text)
-{
-    writeText(text + u'\n', stderr);
-}
-
-// The window's error report, on standard error: the message with its full stop.
-void reportRefusal(const QString &message)
-{
-    writeError(reportText(message));
-}
 
 // A choice given by name: the names and the words the help explains them with, both by
 // item index of the window's radio group.
@@ -117,17 +61,6 @@ QString choiceHelp(const Choice &choice, Kind initial)
     return choice.title + QStringLiteral(": ") + items.join(QStringLiteral(", ")) + QChar(u'。');
 }
 
-class UsageError : public std::exception
-{
-public:
-    explicit UsageError(QString message) : m_message(std::move(message)) {}
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return "usage"; }
-
-private:
-    QString m_message;
-};
-
 template <typename Kind>
 std::optional<Kind> chosen(const QCommandLineParser &parser, const Choice &choice)
 {
@@ -139,16 +72,6 @@ std::optional<Kind> chosen(const QCommandLineParser &parser, const Choice &choic
         throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（'%3' は指定できません）")
                              .arg(choice.optionName, choice.names.join(QStringLiteral(", ")), value));
     return choiceAt<Kind>(int(index));
-}
-
-QString versionText()
-{
-    return QStringLiteral(
-        "zanomi-pdf " ZANOMI_VERSION "\n"
-        "Copyright (C) 2026 The Zanomi developers\n"
-        "使用許諾: GNU GPL 第 3 版またはそれ以降の版 (GPL-3.0-or-later) <https://www.gnu.org/licenses/gpl.html>\n"
-        "これはフリーソフトウェアです。自由に変更し、再配布できます。\n"
-        "法律が許す範囲で、保証は一切ありません。\n");
 }
 
 // What --help says after the options: paragraphs, and examples of commands with what they do.
@@ -251,21 +174,14 @@ QList<QCommandLineOption> commandOptions()
     };
 }
 
+} // namespace
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(kDescription);
     parser.addPositionalArgument(kFileArgument, kFileArgumentText);
     parser.addOptions(commandOptions());
-}
-
-// Lines at most this many columns wide: the terminal's width, 80 when not on a terminal.
-int helpWidth()
-{
-    winsize size{};
-    if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
 }
 
 // The help laid out as the toolkit's parser lays it out (and in its words), but wrapped by
@@ -306,6 +222,18 @@ QString helpText(int width)
     lines << QString() << wrapToWidth(kHelpExitCodes, width);
     return lines.join(u'\n') + u'\n';
 }
+
+QString versionText()
+{
+    return QStringLiteral(
+        "zanomi-pdf " ZANOMI_VERSION "\n"
+        "Copyright (C) 2026 The Zanomi developers\n"
+        "使用許諾: GNU GPL 第 3 版またはそれ以降の版 (GPL-3.0-or-later) <https://www.gnu.org/licenses/gpl.html>\n"
+        "これはフリーソフトウェアです。自由に変更し、再配布できます。\n"
+        "法律が許す範囲で、保証は一切ありません。\n");
+}
+
+namespace {
 
 // An option's value as text. One holding bytes that are no character in the locale's
 // encoding is refused, like any text that cannot be a setting, instead of putting a stand-in
@@ -354,67 +282,11 @@ BatchRequest requestFrom(const QCommandLineParser &parser)
     return request;
 }
 
-// One line on the terminal that shows how far a long batch has got; silent when standard
-// error goes to a file or a pipe, where a line rewritten in place would only be noise.
-class ProgressLine
-{
-public:
-    explicit ProgressLine(const WorksheetBatch &batch)
-        : m_shown(batch.count >= kProgressFromCount && isatty(STDERR_FILENO))
-    {
-    }
-
-    bool operator()(int pagesWritten, int pageCount)
-    {
-        // Asked again while the finished document waits for its reader: nothing new to show.
-        if (m_shown && pagesWritten != m_pagesShown) {
-            m_pagesShown = pagesWritten;
-            writeText(QStringLiteral("\r作成中: %1 / %2 頁").arg(pagesWritten).arg(pageCount), stderr);
-            m_open = true;
-        }
-        return g_stopSignal == 0;
-    }
-
-    // Ends the line, so whatever follows starts on a line of its own.
-    void close()
-    {
-        if (m_open)
-            writeError(QString());
-        m_open = false;
-    }
-
-private:
-    bool m_shown;
-    bool m_open = false;
-    int m_pagesShown = -1;
-};
-
-void stopOnSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = stopRequested;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-    // A file grown past the size limit of the session (ulimit -f) then fails to write like a
-    // full disk, and is reported, instead of the signal ending the program without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // A reader of standard output that ends early is reported the same way, with a message.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what
-// this program says goes to standard error.
-void quietQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        writeError(message);
-}
 
 // The file name as given, byte for byte: a name that is not UTF-8 must still name exactly
-// the file it was typed as (see filenames.h), whatever the locale's encoding makes of it as
-// text. So the command line is parsed again, from its bytes, for its file name only. Empty
-// when that cannot be done.
+// the file it was typed as (see files/filenames.h), whatever the locale's encoding makes of
+// it as text. So the command line is parsed again, from its bytes, for its file name only.
+// Empty when that cannot be done.
 QString exactFileName(const QStringList &exact)
 {
     QCommandLineParser parser;
@@ -424,178 +296,35 @@ QString exactFileName(const QStringList &exact)
     return parser.positionalArguments().first();
 }
 
-// Every page's content is compressed through a fresh zlib stream, and Qt's PDF writer reads
-// the page into a 16 MiB buffer and compresses it into another of that size; the recording
-// and drawing of a page allocate and free as much again as the stream. glibc would map each
-// of those buffers afresh for every page and hand it back after it (a page fault at a time
-// for what is touched, a system call and a flush of the page tables for the rest), which cost
-// a long batch more than a third of its time. Kept instead in the heap, under the largest
-// threshold glibc takes, the memory of one page serves every page; only what a page touches
-// is ever resident.
-void keepPageMemory()
-{
-#ifdef __GLIBC__
-    constexpr int kLargestKeptBlock = 32 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kLargestKeptBlock);
-    mallopt(M_TRIM_THRESHOLD, 2 * kLargestKeptBlock);
-#endif
-}
+} // namespace
 
-// What keepPageMemory() keeps is not all reused alike: small blocks that outlive a page (the
-// document's cross-reference table, the texts measured last) settle in the space a page's
-// buffers left, the next page's buffers then take memory further on, and what the pages
-// touched on the way would stay resident, a few KiB more for every page. Every so many pages
-// the free memory is handed back, so the peak stays that of the first pages whatever the
-// count.
-void handBackPageMemory(int pagesWritten)
-{
-#ifdef __GLIBC__
-    constexpr int kPagesBetween = 256;
-    if (pagesWritten % kPagesBetween == 0)
-        malloc_trim(0);
-#endif
-}
-
-// What the command was started with: its arguments, and whether standard output was open.
-struct CommandStart
-{
-    CommandArguments arguments;
-    bool outputClosed = false;
-};
-
-int run(const CommandStart &start)
+CommandLine readCommandLine(const CommandArguments &arguments)
 {
     QCommandLineParser parser;
     addOptions(parser);
-    if (!parser.parse(start.arguments.text)) {
-        writeError(parser.errorText());
-        writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
-        return kExitUsage;
-    }
+    if (!parser.parse(arguments.text))
+        throw UsageError(parser.errorText());
+    CommandLine line;
     if (parser.isSet(QStringLiteral("help"))) {
-        writeText(helpText(helpWidth()), stdout);
-        return 0;
+        line.asked = CommandLine::Asked::Help;
+        return line;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        writeText(versionText(), stdout);
-        return 0;
+        line.asked = CommandLine::Asked::Version;
+        return line;
     }
-
-    BatchRequest request;
-    QString fileName;
-    try {
-        const QStringList files = parser.positionalArguments();
-        if (files.size() != 1)
-            throw UsageError(files.isEmpty()
-                                 ? QStringLiteral("作る PDF ファイルの名前を指定してください。")
-                                 : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
-                                       .arg(files.join(QStringLiteral(", "))));
-        fileName = files.first();
-        if (const QString exact = exactFileName(start.arguments.exact); !exact.isEmpty())
-            fileName = exact;
-        if (fileName.isEmpty())
-            throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
-        request = requestFrom(parser);
-    } catch (const UsageError &error) {
-        writeError(error.message());
-        writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
-        return kExitUsage;
-    } catch (const UserError &error) {
-        reportRefusal(QString::fromUtf8(error.what()));
-        return kExitRefused;
-    }
-
-    // With standard output closed, the first file the program opened would have taken its
-    // place (see reserveStandardStreams()).
-    if (fileName == kStandardOutput && start.outputClosed) {
-        reportRefusal(QStringLiteral("標準出力が閉じられているため、PDF を書き出せません。"
-                                     "ファイルの名前を指定するか、書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください"));
-        return kExitRefused;
-    }
-
-    // A PDF on the terminal would only fill the screen with unreadable bytes.
-    if (fileName == kStandardOutput && isatty(STDOUT_FILENO)) {
-        reportRefusal(QStringLiteral("PDF は端末には書き出しません。ファイルに書くか（zanomi-pdf - > 問題.pdf）、"
-                                     "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）"));
-        return kExitRefused;
-    }
-
-    std::optional<ProgressLine> progress;
-    try {
-        const WorksheetBatch batch = settleBatch(request);
-        // Without a face for the sheet's text every character would come out as a box.
-        if (const QString problem = missingFontProblem(); !problem.isEmpty())
-            throw UserError(problem);
-        const PrinterPage printer;
-        if (printer.printerSystemSilent())
-            writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
-                                      "用紙の端から 5 mm の余白で作ります。"));
-        const PageFrame frame = pageFrameFor(printer);
-        progress.emplace(batch);
-        stopOnSignals();
-        const BatchProgress showProgress = [&](int written, int total) {
-            handBackPageMemory(written);
-            return (*progress)(written, total);
-        };
-        if (fileName == kStandardOutput)
-            sendBatch(STDOUT_FILENO, batch, frame, showProgress);
-        else
-            saveBatch(fileName, batch, frame, showProgress);
-        progress->close();
-        return 0;
-    } catch (const BatchInterrupted &error) {
-        if (progress)
-            progress->close();
-        reportRefusal(QString::fromUtf8(error.what()));
-        return 128 + int(g_stopSignal);
-    } catch (const std::bad_alloc &) {
-        if (progress)
-            progress->close();
-        reportRefusal(QStringLiteral("メモリが不足しています"));
-    } catch (const std::exception &error) {
-        if (progress)
-            progress->close();
-        reportRefusal(QString::fromUtf8(error.what()));
-    }
-    return kExitRefused;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        throw UsageError(files.isEmpty() ? QStringLiteral("作る PDF ファイルの名前を指定してください。")
+                                         : QStringLiteral("PDF ファイルの名前は 1 つだけ指定してください（%1）。")
+                                               .arg(files.join(QStringLiteral(", "))));
+    line.fileName = files.first();
+    if (const QString exact = exactFileName(arguments.exact); !exact.isEmpty())
+        line.fileName = exact;
+    if (line.fileName.isEmpty())
+        throw UsageError(QStringLiteral("作る PDF ファイルの名前を指定してください。"));
+    line.request = requestFrom(parser);
+    return line;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
-{
-    CommandStart start;
-    // First of all, before anything opens a file.
-    start.outputClosed = reserveStandardStreams();
-    keepPageMemory();
-    start.arguments = commandArguments(argc, argv);
-    if (const QString problem = addressSpaceProblem(); !problem.isEmpty()) {
-        reportRefusal(problem);
-        return kExitRefused;
-    }
-    // The font configuration, which the first page needs, is read on a second thread while
-    // the application starts.
-    FontConfigurationPreload fonts;
-
-    // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
-    const OffscreenToolkit offscreen;
-    qInstallMessageHandler(quietQtMessages);
-
-    // The toolkit is given the program's name only: every argument is the command's own, a
-    // "-platform" or "-reverse" as much as any other.
-    int toolkitArgc = 1;
-    char programName[] = "zanomi-pdf";
-    char *toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
-    QGuiApplication app(toolkitArgc, toolkitArgv);
-    QCoreApplication::setApplicationName(QStringLiteral("zanomi-pdf"));
-    installFontSubstitutions();
-
-    // The parser's own headings and complaints in Japanese, like everything else it says.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QStringLiteral("qtbase_ja"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkitTexts);
-
-    fonts.wait();
-    return run(start);
-}
+} // namespace zanomi

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/fontsetup.h"
+#include "render/fontsetup.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -12,19 +12,18 @@ build=${1:-build}
 runs=${2:-21}
 [[ -x $build/bench/previewbench ]] || { echo "preview-bench: build $build/bench/previewbench first" >&2; exit 1; }
 
+source bench/xvfb.sh
 sandbox=$(mktemp -d)
-display=:86
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
 cleanup() {
   tests/support/cups-sandbox.sh stop "$sandbox" >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$sandbox"
 }
 trap cleanup EXIT
+start_xvfb
+# Returns once the scheduler answers.
 tests/support/cups-sandbox.sh start "$sandbox" >/dev/null
-export CUPS_SERVER=$sandbox/cups.sock DISPLAY=$display QT_QPA_PLATFORM=xcb
+export CUPS_SERVER=$sandbox/cups.sock QT_QPA_PLATFORM=xcb
 unset PRINTER LPDEST
-sleep 1
 echo "printer system: the private CUPS scheduler at $CUPS_SERVER, FinePrint queue (the test suite's sandbox)"
 "$build/bench/previewbench" "$runs"

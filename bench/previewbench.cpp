@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/fmain.h"
@@ -29,6 +30,7 @@
 #include "preview/printpreview.h"
 #include "render/fontsetup.h"
 #include "widgets/errorreport.h"
+#include "widgets/firstframe.h"
 
 namespace {
 
@@ -58,12 +60,13 @@ int main(int argc, char **argv)
     TForm1 form;
     form.show();
     finishAfterFirstFrame(form);
-    if (!QTest::qWaitForWindowExposed(&form)) {
+    // A teacher's first click comes after the start-up's work that follows the first frame.
+    bool started = false;
+    afterFirstPaint(&form, [&started] { QTimer::singleShot(0, [&started] { started = true; }); });
+    if (!QTest::qWaitForWindowExposed(&form) || !QTest::qWaitFor([&started] { return started; }, 30000)) {
         std::fprintf(stderr, "previewbench: the settings window never showed\n");
         return 1;
     }
-    // A teacher's first click comes well after the window appeared.
-    QTest::qWait(300);
     const bool printing = form.plSetPrinter1.hasPrinter();
     if (!printing)
         std::fprintf(stderr, "previewbench: no printer, only the preview is timed\n");

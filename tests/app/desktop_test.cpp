@@ -29,30 +29,39 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "cupssandbox.h"
 #include "printersystem/printersystem.h"
 #include "pdfreadback.h"
 #include "silentprintersystem.h"
-
-// Failures name texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
 
 const QString kProgram = QStringLiteral(ZANOMI_EXECUTABLE);
 const QString kSettingsCaption = QStringLiteral("Zanomi");
-const QString kPreviewCaption = QStringLiteral("印刷プレビュー[Norvane]");
 const QString kPrintDialogCaption = QStringLiteral("印刷");
 
 // Generous bounds: the sanitizer build starts slowly, and nothing here waits on purpose.
 constexpr int kWindowTimeoutMs = 30000;
 constexpr int kExitTimeoutMs = 20000;
+
+// Whether a condition comes to hold within the window timeout; false at once when `alive`
+// says the process that should make it hold has gone.
+bool eventually(const std::function<bool()> &condition, const std::function<bool()> &alive = [] { return true; })
+{
+    bool gone = false;
+    const bool held = waitUntil(
+        [&] {
+            if (condition())
+                return true;
+            gone = !alive();
+            return gone;
+        },
+        std::chrono::milliseconds(kWindowTimeoutMs));
+    return held && !gone;
+}
 
 // ---- The X server and its tools ----------------------------------------------------------
 
@@ -159,9 +168,162 @@ public:
         xdotool(arguments);
     }
 
-    void key(const QString &keys) const { xdotool({QStringLiteral("key"), keys}); }
-    void keys(const QStringList &keys) const { xdotool(QStringList{QStringLiteral("key")} + keys); }
-    void type(const QString &text) const { xdotool({QStringLiteral("type"), text}); }
+    // Keys for a window, sent once the window has the keyboard: keys sent before then would go
+    // to another window or to none, however long the program took to come up. A window that
+    // never gets the keyboard fails the test.
+    void key(const XWindow &to, const QString &keys) const
+    {
+        if (waitForKeyboard(to))
+            xdotool({QStringLiteral("key"), keys});
+    }
+    void keys(const XWindow &to, const QStringList &keys) const
+    {
+        if (waitForKeyboard(to))
+            xdotool(QStringList{QStringLiteral("key")} + keys);
+    }
+    void type(const XWindow &to, const QString &text) const
+    {
+        if (waitForKeyboard(to))
+            xdotool({QStringLiteral("type"), text});
+    }
+
+    // Gives the keyboard to a window, as a window manager does when the teacher turns to it.
+    void giveKeyboard(const XWindow &to) const { xdotool({QStringLiteral("windowfocus"), to.id}); }
+
+    // Whether the keys typed now go to the window (or a window inside it): it has the input
+    // focus, or the focus follows the pointer and the pointer is over it.
+    bool hasKeyboard(const XWindow &window) const
+    {
+        bool ok = false;
+        const auto wanted = xcb_window_t(window.id.toUInt(&ok, 0));
+        if (!ok)
+            return false;
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        bool has = false;
+        if (!xcb_connection_has_error(connection)) {
+            xcb_get_input_focus_reply_t *focus =
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+            xcb_window_t owner = focus ? focus->focus : xcb_window_t(XCB_NONE);
+            std::free(focus);
+            if (owner == XCB_INPUT_FOCUS_POINTER_ROOT) {
+                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+                xcb_query_pointer_reply_t *pointer =
+                    xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+                owner = pointer ? pointer->child : xcb_window_t(XCB_NONE);
+                std::free(pointer);
+            }
+            // Up from the window that has it, to the top-level window it belongs to.
+            while (owner != XCB_NONE && owner != wanted) {
+                xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, owner), nullptr);
+                owner = tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_NONE);
+                std::free(tree);
+            }
+            has = owner != XCB_NONE;
+        }
+        xcb_disconnect(connection);
+        return has;
+    }
+
+    // Waits until the window has the keyboard; a failure of the test when it never gets it.
+    bool waitForKeyboard(const XWindow &window) const
+    {
+        if (eventually([&] { return hasKeyboard(window); }))
+            return true;
+        ADD_FAILURE() << "the window " << window << " never got the keyboard";
+        return false;
+    }
+
+    // Whether the keyboard is with no window at all (the root window has it).
+    bool keyboardIsElsewhere() const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        bool elsewhere = false;
+        if (!xcb_connection_has_error(connection)) {
+            xcb_get_input_focus_reply_t *focus =
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+            elsewhere = focus && focus->focus == xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            std::free(focus);
+        }
+        xcb_disconnect(connection);
+        return elsewhere;
+    }
+
+    // Whether the program that owns the window has taken everything the window system gave it
+    // until now: it answers the window manager's ping (_NET_WM_PING), which it reads after all
+    // that came before, within the time. What a window manager asks to tell a program that has
+    // stopped answering.
+    bool answersPing(const XWindow &window, int timeoutMs = kWindowTimeoutMs) const
+    {
+        bool ok = false;
+        const auto target = xcb_window_t(window.id.toUInt(&ok, 0));
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (!ok || xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return false;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        // The answer comes as a message to the root window.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        static uint32_t serial = 0;
+        const uint32_t token = ++serial;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = target;
+        event.type = internAtom(connection, "WM_PROTOCOLS");
+        const xcb_atom_t ping = internAtom(connection, "_NET_WM_PING");
+        event.data.data32[0] = ping;
+        event.data.data32[1] = token;
+        event.data.data32[2] = target;
+        xcb_send_event(connection, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+        xcb_flush(connection);
+
+        bool answered = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!answered && clock.elapsed() < timeoutMs && !xcb_connection_has_error(connection)) {
+            pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+            ::poll(&descriptor, 1, int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
+            while (xcb_generic_event_t *next = xcb_poll_for_event(connection)) {
+                if ((next->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(next);
+                    answered = answered || (message->data.data32[0] == ping && message->data.data32[1] == token);
+                }
+                std::free(next);
+            }
+        }
+        xcb_disconnect(connection);
+        return answered;
+    }
+
+    // How many pixels of a rectangle of the screen are of the highlight's blue, the colour
+    // in which a field shows that it has the keyboard; -1 when the screen cannot be read.
+    int highlightedPixels(const QRect &area) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        int count = -1;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            xcb_get_image_reply_t *image = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(area.x()), int16_t(area.y()),
+                              uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                nullptr);
+            // Four bytes a pixel, blue first, on the 24-bit screen of the test server.
+            if (image && xcb_get_image_data_length(image) == area.width() * area.height() * 4) {
+                count = 0;
+                const uint8_t *pixel = xcb_get_image_data(image);
+                for (int i = 0; i < area.width() * area.height(); ++i, pixel += 4) {
+                    if (pixel[0] > 120 && pixel[0] > pixel[2] + 50)
+                        ++count;
+                }
+            }
+            std::free(image);
+        }
+        xcb_disconnect(connection);
+        return count;
+    }
 
     // The window system gives the keyboard to no window of the program: the teacher has
     // turned to another program.
@@ -449,10 +611,18 @@ QPoint at(const XWindow &window, int x, int y)
     return window.position + QPoint(qRound(x * scale), qRound(y * scale));
 }
 
-// Design positions of the controls the tests use (centres).
+// The screen's rectangle of a control given in design pixels.
+QRect area(const XWindow &window, const QRect &design)
+{
+    return QRect(at(window, design.left(), design.top()), at(window, design.right() + 1, design.bottom() + 1))
+        .adjusted(0, 0, -1, -1);
+}
+
+// Design positions of the controls the tests use (centres), and of the 最小値 field.
 constexpr QPoint kNumberField{84, 79};
 constexpr QPoint kFirstQuestionLine{185, 121};
 constexpr QPoint kMinField{273, 229};
+constexpr QRect kMinFieldArea{258, 219, 30, 21};
 constexpr QPoint kPreviewButton{227, 300};
 constexpr QPoint kCloseButton{324, 300};
 
@@ -506,23 +676,30 @@ TEST_F(ProgramOnXDisplay, EndsWithStatusZeroHoweverTheWindowIsClosed)
         RunningProgram program(*desktop);
         const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
         ASSERT_TRUE(window) << program.errorOutput().toStdString();
-        // At a person's pace: the program has taken each step before the next one comes.
-        QThread::msleep(500);
+        // At a person's pace: the program has taken each step before the next one comes, as
+        // the teacher sees it.
+        const QRect minField = area(*window, kMinFieldArea);
+        ASSERT_TRUE(desktop->waitForKeyboard(*window)) << program.errorOutput().toStdString();
         desktop->click(at(*window, kMinField.x(), kMinField.y()));
-        QThread::msleep(250);
-        desktop->key(QStringLiteral("ctrl+a"));
-        desktop->type(QStringLiteral("20"));
-        QThread::msleep(250);
+        // The field shows that it has the keyboard (its frame in the highlight's blue).
+        ASSERT_TRUE(eventually([&] { return desktop->highlightedPixels(minField) > 0; }))
+            << "the click never took the 最小値 field\n" << program.errorOutput().toStdString();
+        desktop->key(*window, QStringLiteral("ctrl+a"));
+        desktop->type(*window, QStringLiteral("20"));
+        ASSERT_TRUE(desktop->answersPing(*window)) << program.errorOutput().toStdString();
         if (c.focusElsewhere) {
             desktop->focusElsewhere();
-            QThread::msleep(250);
+            // The window system has taken the keyboard away, and the field shows it has lost it.
+            ASSERT_TRUE(eventually([&] { return desktop->keyboardIsElsewhere(); }));
+            ASSERT_TRUE(eventually([&] { return desktop->highlightedPixels(minField) == 0; }))
+                << "the field still shows the keyboard\n" << program.errorOutput().toStdString();
         }
         switch (c.how) {
         case Close::Button:
             desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
             break;
         case Close::AltC:
-            desktop->key(QStringLiteral("alt+c"));
+            desktop->key(*window, QStringLiteral("alt+c"));
             break;
         case Close::WindowManager:
             EXPECT_EQ(desktop->closeAsWindowManager(window->id), QString());
@@ -540,12 +717,12 @@ TEST_F(ProgramOnXDisplay, DoubleClicksOnThePreviewButtonAndThePageKeepItRunning)
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
     ASSERT_TRUE(window) << program.errorOutput().toStdString();
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()), 2);
-    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << program.errorOutput().toStdString();
     const QPoint middle = preview->position + QPoint(preview->size.width() / 2, preview->size.height() / 2);
     desktop->click(middle, 2);
     desktop->click(middle + QPoint(30, 40), 2);
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     // The double-clicks came before the Escape that closed the preview: a program still running
     // has taken them all.
@@ -569,29 +746,29 @@ TEST_F(ProgramOnXDisplay, WindowsCarryTheirCaptionsExactly)
 
     // A message box: a minimum that is no number, and Tab to leave the field.
     desktop->click(at(*window, kMinField.x(), kMinField.y()));
-    desktop->key(QStringLiteral("ctrl+a"));
-    desktop->type(QStringLiteral("abc"));
-    desktop->key(QStringLiteral("Tab"));
+    desktop->key(*window, QStringLiteral("ctrl+a"));
+    desktop->type(*window, QStringLiteral("abc"));
+    desktop->key(*window, QStringLiteral("Tab"));
     const std::optional<XWindow> box = program.waitForWindow(kSettingsCaption, {window->id});
     ASSERT_TRUE(box) << "no message box";
     expectCaption(*box, kSettingsCaption);
-    desktop->key(QStringLiteral("Return"));
+    desktop->key(*box, QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForWindowGone(box->id));
-    desktop->key(QStringLiteral("ctrl+a"));
-    desktop->type(QStringLiteral("1"));
+    desktop->key(*window, QStringLiteral("ctrl+a"));
+    desktop->type(*window, QStringLiteral("1"));
 
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
-    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << program.errorOutput().toStdString();
-    expectCaption(*preview, kPreviewCaption);
+    expectCaption(*preview, kPreviewTitle);
 
-    desktop->key(QStringLiteral("ctrl+p"));
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
     const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
     ASSERT_TRUE(dialog) << "no print dialog";
     expectCaption(*dialog, kPrintDialogCaption);
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*dialog, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(dialog->id));
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
@@ -616,13 +793,13 @@ TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
 
     clock.restart();
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
-    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview);
     const qint64 previewMs = clock.elapsed();
     EXPECT_LT(previewMs, 10000);
 
     clock.restart();
-    desktop->key(QStringLiteral("ctrl+p"));
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
     const std::optional<XWindow> box = program.waitForWindow(kSettingsCaption, {window->id});
     ASSERT_TRUE(box) << "the print button said nothing";
     const qint64 messageMs = clock.elapsed();
@@ -630,9 +807,9 @@ TEST_F(ProgramOnXDisplay, SilentPrinterSystemCostsSecondsNotMinutes)
     std::cout << "silent printer system: window after " << windowMs << " ms, preview after "
               << previewMs << " ms, message after " << messageMs << " ms\n";
 
-    desktop->key(QStringLiteral("Return"));
+    desktop->key(*box, QStringLiteral("Return"));
     ASSERT_TRUE(program.waitForWindowGone(box->id));
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
@@ -718,45 +895,29 @@ TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
     // From 問題番号 the Tab order reaches プレビュー after six steps.
     desktop->click(at(*window, kNumberField.x(), kNumberField.y()));
     const QStringList toPreview(6, QStringLiteral("Tab"));
-    desktop->keys(toPreview + QStringList{QStringLiteral("Return")});
-    std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    desktop->keys(*window, toPreview + QStringList{QStringLiteral("Return")});
+    std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << "Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
 
     // The window system gives the keyboard back to the settings window (no window manager
     // runs here to do it), whose focus is still on プレビュー: the keypad's Enter opens the
     // preview again.
-    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
-    desktop->key(QStringLiteral("KP_Enter"));
-    preview = program.waitForWindow(kPreviewCaption);
+    desktop->giveKeyboard(*window);
+    desktop->key(*window, QStringLiteral("KP_Enter"));
+    preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << "the keypad's Enter on プレビュー opened nothing\n" << program.errorOutput().toStdString();
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
 
     // The next in the Tab order is 閉じる.
-    desktop->xdotool({QStringLiteral("windowfocus"), window->id});
-    desktop->keys({QStringLiteral("Tab"), QStringLiteral("KP_Enter")});
+    desktop->giveKeyboard(*window);
+    desktop->keys(*window, {QStringLiteral("Tab"), QStringLiteral("KP_Enter")});
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
 }
 
 // ---- A session of its own: bus, input method, screen-reader bus ----------------------------
-
-// Polls a condition until it holds, within the window timeout; false at once when `alive`
-// says the process that should make it hold has gone.
-bool waitUntil(const std::function<bool()> &condition, const std::function<bool()> &alive = [] { return true; })
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kWindowTimeoutMs) {
-        if (condition())
-            return true;
-        if (!alive())
-            return false;
-        QThread::msleep(50);
-    }
-    return false;
-}
 
 // A desktop session of the test's own: a home folder that holds the configuration of what
 // runs in it, and a session bus that starts no service of its own (asking for a service not
@@ -931,7 +1092,7 @@ public:
 
     bool waitFor(const std::function<bool()> &condition) const
     {
-        return waitUntil(condition, [this] { return m_fcitx->state() != QProcess::NotRunning; });
+        return eventually(condition, [this] { return m_fcitx->state() != QProcess::NotRunning; });
     }
 
     QString log() { return QString::fromUtf8(m_fcitx->readAll()); }
@@ -962,13 +1123,13 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
         << " " << inputMethod.remote({QStringLiteral("-n")}).value_or(u"-"_qs).toStdString() << "\n"
         << inputMethod.log().toStdString();
 
-    desktop->keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-    desktop->type(QStringLiteral("keisan"));
-    desktop->keys({QStringLiteral("space"), QStringLiteral("Return")});
+    desktop->keys(*window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    desktop->type(*window, QStringLiteral("keisan"));
+    desktop->keys(*window, {QStringLiteral("space"), QStringLiteral("Return")});
     // The committed text, as the field holds it: selected, it is the X selection.
     QString field;
     ASSERT_TRUE(inputMethod.waitFor([&] {
-        desktop->key(QStringLiteral("ctrl+a"));
+        desktop->key(*window, QStringLiteral("ctrl+a"));
         field = desktop->primarySelection();
         return field == u"計算";
     })) << "the question line holds \"" << field.toStdString() << "\"\n" << inputMethod.log().toStdString();
@@ -976,17 +1137,17 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
     // Printed: the question sheet carries the line as typed.
     const int before = lastPrintedJobId();
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
-    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << program.errorOutput().toStdString();
-    desktop->key(QStringLiteral("ctrl+p"));
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
     const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
     ASSERT_TRUE(dialog) << "no print dialog";
-    desktop->key(QStringLiteral("Return"));
+    desktop->key(*dialog, QStringLiteral("Return"));
     const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
     ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
     EXPECT_TRUE(pdfPageText(job->dataPath, 0).contains(QStringLiteral("計算"))) << pdfPageText(job->dataPath, 0).toStdString();
 
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
@@ -1010,7 +1171,7 @@ public:
             return problem;
         m_launcher = &launch(kLauncher, {QStringLiteral("--launch-immediately")});
         // Up once it gives the address of the screen readers' bus.
-        const bool up = waitUntil(
+        const bool up = eventually(
             [this] {
                 return run(QStringLiteral("dbus-send"),
                            {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
@@ -1040,7 +1201,7 @@ public:
     QStringList treeWith(const QString &line) const
     {
         QStringList found;
-        waitUntil([&] {
+        eventually([&] {
             found = tree();
             return found.contains(line);
         });
@@ -1086,7 +1247,7 @@ TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
     }
 
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
-    const std::optional<XWindow> preview = program.waitForWindow(kPreviewCaption);
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << program.errorOutput().toStdString();
     const QString firstPage = QStringLiteral("問題用紙（1 / 2 頁）");
     const QString lastPage = QStringLiteral("解答用紙（2 / 2 頁）");
@@ -1094,15 +1255,15 @@ TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
         return std::any_of(nodes.begin(), nodes.end(), [&](const QString &node) { return node.section(u'\t', 1, 1) == name; });
     };
     QStringList previewTree;
-    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), firstPage); }))
+    EXPECT_TRUE(eventually([&] { return named(previewTree = bus.tree(), firstPage); }))
         << previewTree.join(u'\n').toStdString();
     // The page area has the keyboard; End turns to the last page.
-    desktop->xdotool({QStringLiteral("windowfocus"), preview->id});
-    desktop->key(QStringLiteral("End"));
-    EXPECT_TRUE(waitUntil([&] { return named(previewTree = bus.tree(), lastPage); }))
+    desktop->giveKeyboard(*preview);
+    desktop->key(*preview, QStringLiteral("End"));
+    EXPECT_TRUE(eventually([&] { return named(previewTree = bus.tree(), lastPage); }))
         << previewTree.join(u'\n').toStdString();
 
-    desktop->key(QStringLiteral("Escape"));
+    desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));
     desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();

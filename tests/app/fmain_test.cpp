@@ -22,7 +22,7 @@
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "rules/shiftjis.h"
-#include "testhelpers.h"
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {

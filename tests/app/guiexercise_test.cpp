@@ -17,9 +17,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -134,12 +136,14 @@ public:
     {
         m_clock.start();
         beat();
-        std::atomic<bool> finished{false};
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool finished = false;
         std::thread watchdog([&] {
-            while (!finished.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                const auto quiet = Clock::now() - Clock::time_point(Clock::duration(m_lastBeat.load()));
-                if (!finished.load() && quiet > kHangLimit) {
+            std::unique_lock lock(mutex);
+            // Wakes when the run ends, or when the last beat would be kHangLimit old.
+            while (!ended.wait_until(lock, lastBeat() + kHangLimit, [&] { return finished; })) {
+                if (Clock::now() - lastBeat() > kHangLimit) {
                     writeRaw("\nGUI exercise: the program stopped answering\n");
                     printLastEvents();
                     std::abort();
@@ -148,7 +152,11 @@ public:
         });
         scheduleStep();
         m_loop.exec();
-        finished = true;
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        ended.notify_one();
         watchdog.join();
         return g_eventCount.load();
     }
@@ -162,6 +170,7 @@ public:
 
 private:
     void beat() { m_lastBeat = Clock::now().time_since_epoch().count(); }
+    Clock::time_point lastBeat() const { return Clock::time_point(Clock::duration(m_lastBeat.load())); }
 
     int below(int bound) { return int(m_random() % std::uint64_t(std::max(bound, 1))); }
     bool chance(int percent) { return below(100) < percent; }

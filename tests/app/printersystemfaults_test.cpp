@@ -27,15 +27,14 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cups/cups.h>
-
 #include "app/fmain.h"
+#include "cupssandbox.h"
 #include "fakeprintersystem.h"
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
 #include "printersystem/printersystem.h"
-#include "testhelpers.h"
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -79,14 +78,12 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(fake.socketPath().isEmpty());
-        server = QFile::encodeName(fake.socketPath());
-        cupsSetServer(server.constData());
+        setCupsServer(fake.socketPath());
     }
 
-    void TearDown() override { cupsSetServer(nullptr); }
+    void TearDown() override { setCupsServer({}); }
 
     FakePrinterSystem fake{GetParam().onset == Onset::FromTheStart ? GetParam().behaviour : Behaviour::Answers};
-    QByteArray server;
 };
 
 // zanomi-pdf, started by the test, talks to it.
@@ -210,9 +207,8 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
 {
     FakePrinterSystem fake;
     ASSERT_FALSE(fake.socketPath().isEmpty());
-    const QByteArray server = QFile::encodeName(fake.socketPath());
-    cupsSetServer(server.constData());
-    const Restore restoreServer([] { cupsSetServer(nullptr); });
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("worksheet.pdf"));

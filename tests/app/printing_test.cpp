@@ -31,9 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cups/cups.h>
-
 #include "cupssandbox.h"
+#include "pageinspection.h"
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "render/pagesurface.h"
@@ -44,13 +43,7 @@
 #include "printersystem/printersystem.h"
 #include "widgets/radiogroup.h"
 #include "silentprintersystem.h"
-#include "testhelpers.h"
-
-// Failures name texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -58,8 +51,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kQueue = QStringLiteral("FinePrint");
-const QString kJobTitle = QStringLiteral("印刷プレビュー[Norvane]");
-constexpr double kUnitsPerPoint = 254.0 / 72.0;
 
 // How the teacher leaves the print dialog.
 using DialogAnswer = std::function<void(QPrintDialog &)>;
@@ -96,15 +87,7 @@ struct PreviewSession
     std::vector<RecordedPage> pagesShown; // the document as the preview opened on it
 };
 
-std::vector<TextCommand> textsOf(const RecordedPage &page)
-{
-    std::vector<TextCommand> texts;
-    for (const DrawCommand &command : page.commands()) {
-        if (const auto *text = std::get_if<TextCommand>(&command))
-            texts.push_back(*text);
-    }
-    return texts;
-}
+using testing::textsOf;
 
 // Left, right and top of a text's cells in page units.
 struct CellBox
@@ -212,11 +195,11 @@ TEST_P(PaperPrintingNumbers, FollowThePagesThatReachedTheQueue)
     for (int pages : c.pagesPerJob) {
         const std::optional<PrintedJob> job = waitForPrintedJob(after);
         ASSERT_TRUE(job) << "the queue got no job";
-        EXPECT_EQ(job->title, kJobTitle);
+        EXPECT_EQ(job->title, kPreviewTitle);
         EXPECT_EQ(pdfPageCount(job->dataPath), pages);
         after = job->id;
     }
-    EXPECT_FALSE(waitForPrintedJob(after, 500ms)) << "a job nobody asked for";
+    EXPECT_EQ(schedulerJobsAfter(after), kNoJobs) << "a job nobody asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -752,7 +735,7 @@ TEST_F(PaperPrintingRefused, DisabledQueueLeavesTheNumberAndThePreviewOpen)
     EXPECT_EQ(form->questionNumber(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
     TearDown();
-    EXPECT_FALSE(waitForPrintedJob(before, 1500ms)) << "a refused job was printed after all";
+    EXPECT_EQ(schedulerJobsAfter(before), kNoJobs) << "a refused job was printed after all";
 }
 
 // ---- Without any printer ----------------------------------------------------------------------
@@ -793,9 +776,8 @@ TEST_F(PrintingWithoutPrinter, SilentPrinterSystemIsNamedWhenPrinting)
 {
     const SilentPrinterSystem silent;
     ASSERT_FALSE(silent.socketPath().isEmpty());
-    const QByteArray server = QFile::encodeName(silent.socketPath());
-    cupsSetServer(server.constData());
-    const Restore restore([] { cupsSetServer(nullptr); });
+    setCupsServer(silent.socketPath());
+    const Restore restore([] { setCupsServer({}); });
     form = std::make_unique<TForm1>();
     form->show();
     QApplication::setActiveWindow(form.get());

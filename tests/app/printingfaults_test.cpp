@@ -32,7 +32,7 @@
 #include "preview/printpreview.h"
 #include "printersystem/printjob.h"
 #include "widgets/radiogroup.h"
-#include "testhelpers.h"
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -215,10 +215,11 @@ TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
     EXPECT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
     EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("7"));
-    ASSERT_TRUE(waitForPrintedJob(job->id));
+    const std::optional<PrintedJob> next = waitForPrintedJob(job->id);
+    ASSERT_TRUE(next) << "the next worksheet never reached the queue";
 
-    // Every page counted is a page the queue stored, and nothing else was stored.
-    EXPECT_FALSE(waitForPrintedJob(job->id + 1, 500ms)) << "a job nobody counted";
+    // Every page counted is a page the queue stored, and nothing else was sent.
+    EXPECT_EQ(schedulerJobsAfter(next->id), kNoJobs) << "a job nobody counted";
     EXPECT_EQ(pagesStoredAfter(lastJobAfterMend), 4);
 }
 
@@ -250,8 +251,12 @@ TEST_F(PrintingOnAStoppedPrinter, TheJobWaitsCountedAndTheTeacherIsTold)
     EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("paused by the test suite")))
         << errors.messages.front().toStdString();
 
-    // Held until the printer is resumed, then printed whole.
-    EXPECT_FALSE(waitForPrintedJob(before, 500ms)) << "the stopped printer printed";
+    // Held in the stopped queue until the printer is resumed, then printed whole.
+    const auto waiting = schedulerJobsAfter(before);
+    ASSERT_TRUE(waiting) << "the printer system does not answer";
+    ASSERT_EQ(waiting->size(), 1u);
+    EXPECT_EQ(waiting->front().state, SchedulerJob::State::Pending) << "the stopped printer printed";
+    EXPECT_EQ(lastPrintedJobId(), before) << "the stopped printer printed";
     ASSERT_TRUE(runCupsSandbox({QStringLiteral("enable"), kQueue}));
     const std::optional<PrintedJob> job = waitForPrintedJob(before);
     ASSERT_TRUE(job) << "the waiting job never printed";

@@ -32,7 +32,7 @@
 #include "preview/printpreview.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
-#include "testhelpers.h"
+#include "windowhelpers.h"
 #include "widgets/radiogroup.h"
 
 namespace zanomi {

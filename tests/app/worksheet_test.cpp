@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include "cupssandbox.h"
+#include "pageinspection.h"
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
 #include "generator/generator.h"
@@ -32,20 +33,13 @@
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "render/worksheetdocument.h"
-#include "testhelpers.h"
-
-// Failures name texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {
 
 const QString kPageFace = QStringLiteral("ＭＳ ゴシック");
 const QString kBracket = QStringLiteral("（") + QString(11, QChar(0x3000)) + QStringLiteral("）");
-const QString kDateLine = QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒");
 
 const std::vector<QPoint> kSlots{{600, 800}, {1500, 800}, {600, 1650}, {1500, 1650}, {600, 2500}, {1500, 2500}};
 
@@ -65,15 +59,7 @@ const Shape kShapes[] = {
      {{129, -225}, {-129, -225}, {-259, 0}, {-129, 225}, {129, 225}, {259, 0}}},
 };
 
-std::vector<TextCommand> textsOf(const RecordedPage &page)
-{
-    std::vector<TextCommand> texts;
-    for (const DrawCommand &command : page.commands()) {
-        if (const auto *text = std::get_if<TextCommand>(&command))
-            texts.push_back(*text);
-    }
-    return texts;
-}
+using testing::textsOf;
 
 QStringList wordsOf(const std::vector<RecordedPage> &pages)
 {

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "commandrun.h"
 #include "cupssandbox.h"
 #include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
@@ -36,44 +37,21 @@ namespace zanomi {
 namespace {
 
 const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
-constexpr double kUnitsPerPoint = 254.0 / 72.0;
 
-struct CommandRun
-{
-    int exitCode = -1;
-    QString err;
-};
-
+// Three minutes at most, also in the sanitizer build.
 CommandRun runPdf(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(kCommand, arguments);
-    CommandRun run;
-    if (!process.waitForFinished(180000))
-        process.kill();
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    RunOptions options;
+    options.timeoutMs = 180000;
+    return runProgram(kCommand, arguments, options);
 }
 
-struct Word
+// Every page's words, their boxes in page units.
+std::vector<std::vector<PdfText>> readWords(const QString &pdf)
 {
-    QString text;
-    QRectF box; // page units
-};
-
-std::vector<std::vector<Word>> readWords(const QString &pdf)
-{
-    std::vector<std::vector<Word>> pages;
-    for (const auto &page : readPdfTexts(pdf)) {
-        std::vector<Word> words;
-        for (const PdfText &t : page) {
-            const QRectF &b = t.box;
-            words.push_back({t.text, QRectF(b.left() * kUnitsPerPoint, b.top() * kUnitsPerPoint,
-                                            b.width() * kUnitsPerPoint, b.height() * kUnitsPerPoint)});
-        }
-        pages.push_back(words);
-    }
+    std::vector<std::vector<PdfText>> pages;
+    for (const std::vector<PdfText> &page : readPdfTexts(pdf))
+        pages.push_back(inPageUnits(page));
     return pages;
 }
 
@@ -92,11 +70,11 @@ struct Figure
     int marks = 0;
 };
 
-std::array<Figure, 6> readFigures(const std::vector<Word> &words, int polygonKind)
+std::array<Figure, 6> readFigures(const std::vector<PdfText> &words, int polygonKind)
 {
     static const QRegularExpression kWhole(QStringLiteral("^-?\\d+$"));
     std::array<Figure, 6> figures;
-    for (const Word &word : words) {
+    for (const PdfText &word : words) {
         const QPointF centre = word.box.center();
         if (centre.y() < 420)
             continue; // the header
@@ -330,7 +308,7 @@ TEST_F(AnswerSheetTest, UniqueRefusesARunInOrderOnASquareAndSuggestsTheHint)
 // ---- Every text apart and on the paper, whatever the numbers ------------------------------
 
 // The figure slot a word of a figure belongs to; -1 for the header.
-int slotOf(const Word &word)
+int slotOf(const PdfText &word)
 {
     const QPointF centre = word.box.center();
     if (centre.y() < 420)

@@ -38,8 +38,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,10 +46,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <cups/cups.h>
-
+#include "commandrun.h"
 #include "cupssandbox.h"
 #include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
@@ -63,85 +59,15 @@
 #include "silentprintersystem.h"
 #include "testhelpers.h"
 
-// Failures name texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace zanomi {
 namespace {
 
 const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
-constexpr double kUnitsPerPoint = 254.0 / 72.0;
 constexpr int kRunTimeoutMs = 120000;
 
 const QString kUsageHint = QStringLiteral("使い方は zanomi-pdf --help で表示できます。\n");
-const QString kDateLine = QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒");
 
 // ---- Running the command -----------------------------------------------------------------
-
-struct CommandRun
-{
-    bool finished = false;
-    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes; // standard output as written
-};
-
-std::ostream &operator<<(std::ostream &os, const CommandRun &run)
-{
-    return os << "exit " << run.exitCode << (run.exitStatus == QProcess::CrashExit ? " (crashed)" : "")
-              << ", stderr: " << run.err.toStdString();
-}
-
-struct RunOptions
-{
-    QString workingDirectory;
-    std::function<void()> inChild;                 // runs in the child before exec
-    std::function<void(QProcess &)> whileRunning;  // runs once the process has started
-    QStringList environment;                       // NAME=value set, -NAME removed
-};
-
-CommandRun runProgram(const QString &program, const QStringList &arguments, const RunOptions &options = {})
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!options.workingDirectory.isEmpty())
-        process.setWorkingDirectory(options.workingDirectory);
-    if (options.inChild)
-        process.setChildProcessModifier(options.inChild);
-    if (!options.environment.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &setting : options.environment) {
-            if (setting.startsWith(u'-'))
-                environment.remove(setting.mid(1));
-            else
-                environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-        }
-        process.setProcessEnvironment(environment);
-    }
-    process.start();
-    CommandRun run;
-    if (!process.waitForStarted(kRunTimeoutMs))
-        return run;
-    if (options.whileRunning)
-        options.whileRunning(process);
-    run.finished = process.waitForFinished(kRunTimeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitStatus = process.exitStatus();
-    run.exitCode = process.exitCode();
-    run.outBytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 CommandRun runPdf(const QStringList &arguments, const RunOptions &options = {})
 {
@@ -178,24 +104,6 @@ protected:
 };
 
 // ---- Reading worksheets back from the PDF ------------------------------------------------
-
-// A word of the paper's text layer, its box in page units.
-struct PaperWord
-{
-    QString text;
-    QRectF box;
-};
-
-std::vector<PaperWord> inPageUnits(const std::vector<PdfText> &words)
-{
-    std::vector<PaperWord> result;
-    for (const PdfText &word : words) {
-        const QRectF &b = word.box;
-        result.push_back({word.text, QRectF(b.left() * kUnitsPerPoint, b.top() * kUnitsPerPoint,
-                                            b.width() * kUnitsPerPoint, b.height() * kUnitsPerPoint)});
-    }
-    return result;
-}
 
 double distance(QPointF a, QPointF b)
 {
@@ -241,7 +149,7 @@ SheetOnPaper readSheet(const QString &pdf, int page, int polygonKind)
     for (size_t slot = 0; slot < figures.size(); ++slot)
         figures[slot] = figureGeometry(PolygonKind(polygonKind), kFigureSlots[slot], kFigureRadius);
 
-    for (const PaperWord &word : inPageUnits(pages[size_t(page)])) {
+    for (const PdfText &word : inPageUnits(pages[size_t(page)])) {
         if (word.text.startsWith(QStringLiteral("問題No.")))
             sheet.numbers << word.text;
         const QPointF centre = word.box.center();
@@ -508,9 +416,9 @@ TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
         const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
         ASSERT_EQ(pages.size(), 2u);
         for (const std::vector<PdfText> &page : pages) {
-            const std::vector<PaperWord> words = inPageUnits(page);
+            const std::vector<PdfText> words = inPageUnits(page);
             const auto word = [&](const QString &text) {
-                const auto it = std::find_if(words.begin(), words.end(), [&](const PaperWord &w) { return w.text == text; });
+                const auto it = std::find_if(words.begin(), words.end(), [&](const PdfText &w) { return w.text == text; });
                 return it == words.end() ? std::optional<QRectF>() : std::optional<QRectF>(it->box);
             };
             const std::optional<QRectF> number = word(QStringLiteral("問題No.1"));
@@ -519,7 +427,7 @@ TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
             EXPECT_NEAR(number->left(), 50 + 50, 1.5);
             EXPECT_NEAR(number->top(), 50 + 50, 1.5);
             EXPECT_NEAR(bracketEnd->right(), 2100 - 50 - 50, 2.0);
-            for (const PaperWord &w : words) {
+            for (const PdfText &w : words) {
                 EXPECT_GE(w.box.left(), 50 - 1) << w.text.toStdString();
                 EXPECT_LE(w.box.right(), 2100 - 50 + 1) << w.text.toStdString();
                 EXPECT_GE(w.box.top(), 50 - 1) << w.text.toStdString();
@@ -574,12 +482,13 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
 {
     const QStringList settings{"--polygon", "pentagon", "--numbers", "arbitrary", "--hint", "--min", "-50",
                                "--max", "50", "--count", "4", "--seed", "2024"};
-    ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}).exitCode, 0);
-    // In the next second of the clock, so that a date in the file would differ.
-    const qint64 secondOfA = QDateTime::currentSecsSinceEpoch();
-    while (QDateTime::currentSecsSinceEpoch() == secondOfA)
-        QThread::msleep(10);
-    ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}).exitCode, 0);
+    // The second run in another time zone: a date in the file then differs, even within the
+    // same second of the clock.
+    RunOptions inUtc, inJapan;
+    inUtc.environment << QStringLiteral("TZ=UTC0");
+    inJapan.environment << QStringLiteral("TZ=JST-9");
+    ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}, inUtc).exitCode, 0);
+    ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}, inJapan).exitCode, 0);
     QStringList otherSeed = settings;
     otherSeed.last() = QStringLiteral("2025");
     ASSERT_EQ(runPdf(otherSeed + QStringList{path("c.pdf")}).exitCode, 0);
@@ -1148,16 +1057,15 @@ public:
     // it has not ended), and all of standard error once it has.
     std::pair<int, QByteArray> finish(int timeoutMs = kRunTimeoutMs)
     {
-        const QDeadlineTimer deadline(timeoutMs);
         int status = 0;
-        while (m_pid > 0 && !m_ended) {
-            const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
-            if (ended == m_pid)
-                m_ended = true;
-            else if (ended < 0 || deadline.hasExpired())
-                return {-1, QByteArray()};
-            else
-                QThread::msleep(10);
+        if (m_pid > 0 && !m_ended) {
+            waitUntil(
+                [&] {
+                    const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+                    m_ended = ended == m_pid;
+                    return ended != 0; // ended, or no such child to wait for
+                },
+                std::chrono::milliseconds(timeoutMs));
         }
         if (!m_ended)
             return {-1, QByteArray()};
@@ -1387,14 +1295,19 @@ TEST_F(PdfCommandTest, AFileSizeLimitLeavesNoPartialFile)
 // ---- Stopped from outside ------------------------------------------------------------------
 
 // True once the process holds a file open in the folder: the run is writing its document.
-bool isWritingInto(qint64 pid, const QString &folder)
+// The size of the file a process has open in a folder (also one without a name); -1 while it
+// has none open there.
+qint64 sizeWrittenInto(qint64 pid, const QString &folder)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
-        if (QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(folder + u'/'))
-            return true;
+        const QString link = fds.filePath(fd);
+        struct stat file = {};
+        if (QFileInfo(link).symLinkTarget().startsWith(folder + u'/')
+            && ::stat(QFile::encodeName(link).constData(), &file) == 0)
+            return file.st_size;
     }
-    return false;
+    return -1;
 }
 
 struct InterruptCase
@@ -1417,13 +1330,9 @@ TEST_P(PdfCommandInterrupted, StopsWithoutLeavingAFile)
     bool signalled = false;
     RunOptions options;
     options.whileRunning = [&](QProcess &process) {
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && process.state() == QProcess::Running
-               && !isWritingInto(process.processId(), canonicalFolder)) {
-            QThread::msleep(5);
-        }
-        // A few pages into the batch.
-        QThread::msleep(200);
+        // Pages of the batch are on the disk: the run has a part of a document to leave behind.
+        waitUntil([&] { return sizeWrittenInto(process.processId(), canonicalFolder) > 0; },
+                  std::chrono::seconds(60));
         signalled = ::kill(pid_t(process.processId()), c.signal) == 0;
     };
     // Standard output's document is made in the temporary folder, here the test's own (and
@@ -1468,9 +1377,7 @@ TEST_P(PdfCommandStalledReader, StopsAtOnceWhileTheDocumentWaits)
     ASSERT_GT(run.pid(), 0);
     const int capacity = ::fcntl(pipe[0], F_GETPIPE_SZ);
     int held = 0;
-    const QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && ::ioctl(pipe[0], FIONREAD, &held) == 0 && held < capacity)
-        QThread::msleep(10);
+    waitUntil([&] { return ::ioctl(pipe[0], FIONREAD, &held) != 0 || held >= capacity; }, std::chrono::seconds(60));
     ASSERT_EQ(held, capacity) << "the pipe never filled";
 
     ASSERT_EQ(::kill(run.pid(), c.signal), 0);
@@ -1540,11 +1447,11 @@ TEST_F(HeaderOnPrinter, StandsInThePrintersPrintableArea)
     ASSERT_EQ(pages.size(), 2u);
     const int left = 42, top = 42, width = 2100 - 85;
     for (const std::vector<PdfText> &page : pages) {
-        const std::vector<PaperWord> words = inPageUnits(page);
-        const auto number = std::find_if(words.begin(), words.end(), [](const PaperWord &w) {
+        const std::vector<PdfText> words = inPageUnits(page);
+        const auto number = std::find_if(words.begin(), words.end(), [](const PdfText &w) {
             return w.text == QStringLiteral("問題No.1");
         });
-        const auto bracketEnd = std::find_if(words.begin(), words.end(), [](const PaperWord &w) {
+        const auto bracketEnd = std::find_if(words.begin(), words.end(), [](const PdfText &w) {
             return w.text == QStringLiteral("）");
         });
         ASSERT_TRUE(number != words.end() && bracketEnd != words.end());
@@ -1768,17 +1675,17 @@ TEST_F(HeaderOnPrinter, NoSchedulerOrASilentOneLeavesTheMarginFrame)
 {
     const SilentPrinterSystem silent;
     ASSERT_FALSE(silent.socketPath().isEmpty());
-    const Restore restore([] { cupsSetServer(nullptr); });
-    const QByteArray silentServer = QFile::encodeName(silent.socketPath());
+    const Restore restore([] { setCupsServer({}); });
     const struct
     {
         const char *what;
-        QByteArray server;
+        QString server;
         bool silent;
-    } cases[] = {{"no scheduler", "/nonexistent/zanomi/cups.sock", false}, {"a silent scheduler", silentServer, true}};
+    } cases[] = {{"no scheduler", QStringLiteral("/nonexistent/zanomi/cups.sock"), false},
+                   {"a silent scheduler", silent.socketPath(), true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        cupsSetServer(c.server.constData());
+        setCupsServer(c.server);
         const PrinterSettings dialogPrinter;
         const PrinterPage page;
         EXPECT_FALSE(dialogPrinter.hasPrinter());

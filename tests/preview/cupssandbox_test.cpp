@@ -21,12 +21,12 @@
 
 #include "cupssandbox.h"
 #include "pdfreadback.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
 
 const QString kQueue = QStringLiteral("FinePrint");
-const QString kDocName = QStringLiteral("印刷プレビュー[Norvane]");
 constexpr int kDpi = 600;
 constexpr double kPointsPerInch = 72.0;
 
@@ -42,7 +42,7 @@ void setUpLikeTheProgram(QPrinter &printer)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(true);
-    printer.setDocName(kDocName);
+    printer.setDocName(kPreviewTitle);
 }
 
 QFont japaneseFont(int pixelSize)
@@ -140,7 +140,7 @@ TEST_F(CupsPrinterSandbox, PrintsJapanesePageAsPdfUnderTheDocumentName)
 
     const std::optional<PrintedJob> job = waitForPrintedJob(before);
     ASSERT_TRUE(job) << "no job reached the queue";
-    EXPECT_EQ(job->title, kDocName);
+    EXPECT_EQ(job->title, kPreviewTitle);
     ASSERT_TRUE(job->dataPath.endsWith(QStringLiteral(".pdf"))) << job->dataPath.toStdString();
     ASSERT_EQ(pdfPageCount(job->dataPath), 1);
     const QSizeF page = pdfPageSize(job->dataPath, 0);
@@ -184,13 +184,13 @@ TEST_F(CupsPrinterSandbox, StoresDocumentsByteForByte)
 
     const int before = lastPrintedJobId();
     QProcess lp;
-    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), kQueue, QStringLiteral("-t"), kDocName, sent});
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), kQueue, QStringLiteral("-t"), kPreviewTitle, sent});
     ASSERT_TRUE(lp.waitForFinished(30'000));
     ASSERT_EQ(lp.exitCode(), 0) << lp.readAllStandardError().toStdString();
 
     const std::optional<PrintedJob> job = waitForPrintedJob(before);
     ASSERT_TRUE(job) << "no job reached the queue";
-    EXPECT_EQ(job->title, kDocName);
+    EXPECT_EQ(job->title, kPreviewTitle);
     EXPECT_TRUE(fileContents(job->dataPath) == original) << "the stored document differs from the sent one";
 }
 
@@ -222,13 +222,13 @@ TEST_F(CupsPrinterSandboxAdmin, DisabledQueueStoresNothingUntilEnabled)
     ASSERT_TRUE(runCupsSandbox({QStringLiteral("disable"), kQueue}));
     const int before = lastPrintedJobId();
     printOnePage(kQueue); // refused by the scheduler; Qt does not report that
-    EXPECT_FALSE(waitForPrintedJob(before, std::chrono::milliseconds(1500)));
+    EXPECT_EQ(schedulerJobsAfter(before), kNoJobs);
 
     ASSERT_TRUE(runCupsSandbox({QStringLiteral("enable"), kQueue}));
     ASSERT_TRUE(printOnePage(kQueue));
     const std::optional<PrintedJob> job = waitForPrintedJob(before);
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->title, kDocName);
+    EXPECT_EQ(job->title, kPreviewTitle);
 }
 
 TEST_F(CupsPrinterSandboxAdmin, AddedQueueIsListedAndStoresJobsUntilRemoved)

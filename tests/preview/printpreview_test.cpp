@@ -33,7 +33,6 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <cups/cups.h>
 #include <sys/stat.h>
 
 #include "cupssandbox.h"
@@ -44,7 +43,7 @@
 #include "preview/printchoices.h"
 #include "preview/printpreview.h"
 #include "render/pageplacement.h"
-#include "testhelpers.h"
+#include "windowhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -52,7 +51,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kQueue = QStringLiteral("FinePrint");
-const QString kTitle = QStringLiteral("印刷プレビュー[Norvane]");
 const QString kQuestionText = QStringLiteral("問題No.7");
 const QString kAnswerText = QStringLiteral("解答のページ");
 
@@ -296,7 +294,7 @@ TEST_F(PreviewWindowTest, OpensModallyOnPageOneWithTheCaptionsInOrder)
     previewAndDrive(m_preview, [](PreviewWindow &window) {
         EXPECT_EQ(QApplication::activeModalWidget(), &window);
         EXPECT_TRUE(window.isModal());
-        EXPECT_EQ(window.windowTitle(), kTitle);
+        EXPECT_EQ(window.windowTitle(), kPreviewTitle);
         const Qt::WindowFlags flags = window.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -549,12 +547,12 @@ TEST_F(PreviewPrinting, CountsExactlyThePagesThatReachTheQueue)
         for (int job = 0; job < (c.printed.empty() ? 0 : c.times); ++job) {
             const std::optional<PrintedJob> printed = waitForPrintedJob(after);
             ASSERT_TRUE(printed) << "the queue got no job";
-            EXPECT_EQ(printed->title, kTitle);
+            EXPECT_EQ(printed->title, kPreviewTitle);
             pagesInJobs += pdfPageCount(printed->dataPath);
             after = printed->id;
         }
         EXPECT_EQ(pagesInJobs, int(c.printed.size()));
-        EXPECT_FALSE(waitForPrintedJob(after, 300ms)) << "a job nobody counted";
+        EXPECT_EQ(schedulerJobsAfter(after), kNoJobs) << "a job nobody counted";
     }
 }
 
@@ -586,7 +584,7 @@ TEST_F(PreviewPrinting, QueueReceivesBothPagesAsOnePdfWithTheirJapaneseText)
 
     const std::optional<PrintedJob> job = waitForPrintedJob(before);
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->title, kTitle);
+    EXPECT_EQ(job->title, kPreviewTitle);
     ASSERT_TRUE(job->dataPath.endsWith(QStringLiteral(".pdf")));
     ASSERT_EQ(pdfPageCount(job->dataPath), 2);
     for (int page = 0; page < 2; ++page) {
@@ -617,7 +615,7 @@ protected:
     void TearDown() override
     {
         // Later tests share the scheduler: leave it as the fixture made it.
-        cupsSetServer(nullptr);
+        setCupsServer({});
         if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
             runCupsSandbox({QStringLiteral("add"), kQueue});
         runCupsSandbox({QStringLiteral("enable"), kQueue});
@@ -638,7 +636,7 @@ TEST_F(PreviewPrintingFailure, ReportsTheReasonAndCountsNothing)
         {"queue removed", [] { ASSERT_TRUE(runCupsSandbox({"remove", kQueue})); },
          QStringLiteral("プリンタ「FinePrint」が見つからない")},
         // A scheduler that went away leaves no socket behind.
-        {"scheduler gone", [] { cupsSetServer("/nonexistent/zanomi/cups.sock"); },
+        {"scheduler gone", [] { setCupsServer(QStringLiteral("/nonexistent/zanomi/cups.sock")); },
          QStringLiteral("印刷システム（CUPS）に接続できない")},
     };
     for (const Case &c : cases) {
@@ -661,8 +659,7 @@ TEST_F(PreviewPrintingFailure, ReportsTheReasonAndCountsNothing)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
 
         TearDown();
-        const auto late = waitForPrintedJob(before, 1500ms);
-        EXPECT_FALSE(late) << "a refused job was printed after all: " << (late ? late->id : 0) << " after " << before;
+        EXPECT_EQ(schedulerJobsAfter(before), kNoJobs) << "a refused job was printed after all";
         // Mended, the same preview prints again.
         EXPECT_EQ(printFromWindow(m_preview, acceptAllPages), (std::vector<int>{1, 2}));
         ASSERT_TRUE(waitForPrintedJob(before));
@@ -687,7 +684,7 @@ TEST_F(PreviewPrinting, PrintToFileWritesThePdfAndCountsItsPages)
     EXPECT_EQ(printFromWindow(m_preview, toFile, 1, 2), std::vector<int>{2});
     ASSERT_EQ(pdfPageCount(fileName), 1);
     EXPECT_TRUE(printedText(fileName, 0).contains(kAnswerText));
-    EXPECT_FALSE(waitForPrintedJob(before, 1500ms)) << "a file print went to the queue";
+    EXPECT_EQ(schedulerJobsAfter(before), kNoJobs) << "a file print went to the queue";
 }
 
 // "Print to file" writes only a file: a name that stands for a pipe or a folder is refused in
@@ -776,7 +773,7 @@ TEST_F(PreviewDocument, JobAsksForThePrintersA4WhateverTheDialogLeft)
                                                    "number-up", "2"});
     printer.setPageSize(QPageSize(QPageSize::Letter));
     m_printer.keepStoredPaper();
-    const SpoolRequest request = spoolRequestFrom(printer, kTitle);
+    const SpoolRequest request = spoolRequestFrom(printer, kPreviewTitle);
     std::vector<std::pair<QByteArray, QByteArray>> paper;
     for (const auto &option : request.options) {
         if (option.first == "media" || option.first == "PageSize" || option.first == "PageRegion")

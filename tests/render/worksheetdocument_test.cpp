@@ -12,6 +12,7 @@
 #include "pageinspection.h"
 #include "render/pagesurface.h"
 #include "render/worksheetdocument.h"
+#include "testhelpers.h"
 
 namespace zanomi {
 namespace {
@@ -23,7 +24,6 @@ const QString kLine1 = QStringLiteral("　連続した３つの数を１回ず�
 const QString kLine2 = QStringLiteral("指定された数になるように入れなさい。(数は1～12のどれか)");
 // A full-width bracket round eleven ideographic spaces.
 const QString kBracket = QStringLiteral("（\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000）");
-const QString kDateLine = QStringLiteral("月\u3000\u3000日\u3000（\u3000\u3000）\u3000\u3000分\u3000\u3000秒");
 
 struct HeaderElement
 {

@@ -4,14 +4,16 @@
 #include "cupssandbox.h"
 
 #include <algorithm>
-#include <thread>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <cups/cups.h>
+
+#include "testhelpers.h"
 
 namespace zanomi {
 
@@ -84,16 +86,56 @@ int lastPrintedJobId(const QString &folder)
 std::optional<PrintedJob> waitForPrintedJob(int afterId, std::chrono::milliseconds timeout,
                                             const QString &folder)
 {
-    const QDeadlineTimer deadline(timeout);
-    for (;;) {
-        for (const PrintedJob &job : printedJobs(folder)) {
-            if (job.id > afterId)
-                return job;
+    std::optional<PrintedJob> found;
+    waitUntil(
+        [&] {
+            for (const PrintedJob &job : printedJobs(folder)) {
+                if (job.id > afterId) {
+                    found = job;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+std::optional<std::vector<SchedulerJob>> schedulerJobsAfter(int afterId)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    if (count < 0)
+        return std::nullopt;
+    std::vector<SchedulerJob> found;
+    for (int i = 0; i < count; ++i) {
+        if (jobs[i].id <= afterId)
+            continue;
+        SchedulerJob job;
+        job.id = jobs[i].id;
+        switch (jobs[i].state) {
+        case IPP_JSTATE_PENDING: job.state = SchedulerJob::State::Pending; break;
+        case IPP_JSTATE_HELD: job.state = SchedulerJob::State::Held; break;
+        case IPP_JSTATE_PROCESSING: job.state = SchedulerJob::State::Processing; break;
+        case IPP_JSTATE_STOPPED: job.state = SchedulerJob::State::Stopped; break;
+        case IPP_JSTATE_CANCELED: job.state = SchedulerJob::State::Canceled; break;
+        case IPP_JSTATE_ABORTED: job.state = SchedulerJob::State::Aborted; break;
+        case IPP_JSTATE_COMPLETED: job.state = SchedulerJob::State::Completed; break;
         }
-        if (deadline.hasExpired())
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        found.push_back(job);
     }
+    cupsFreeJobs(count, jobs);
+    std::sort(found.begin(), found.end(), [](const SchedulerJob &a, const SchedulerJob &b) { return a.id < b.id; });
+    return found;
+}
+
+void setCupsServer(const QString &socketPath)
+{
+    if (socketPath.isEmpty()) {
+        cupsSetServer(nullptr);
+        return;
+    }
+    cupsSetServer(QFile::encodeName(socketPath).constData());
 }
 
 bool runCupsSandbox(const QStringList &arguments)

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <QString>
@@ -45,6 +46,34 @@ int lastPrintedJobId(const QString &folder = printedJobsFolder());
 std::optional<PrintedJob> waitForPrintedJob(int afterId,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(20),
                                             const QString &folder = printedJobsFolder());
+
+// A job as the scheduler keeps it: every job it was handed, printed or not, finished or not.
+struct SchedulerJob
+{
+    enum class State { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+    int id = 0;
+    State state = State::Pending;
+
+    bool operator==(const SchedulerJob &) const = default;
+};
+
+// No job at all, as schedulerJobsAfter() gives it when nothing was sent.
+inline const std::optional<std::vector<SchedulerJob>> kNoJobs = std::vector<SchedulerJob>();
+
+// The jobs the scheduler this process talks to was handed after the job afterId, lowest id
+// first; nullopt when it does not answer. A job the program handed over is there as soon as
+// the program has handed it over, so what is not there was never sent and never prints: a test
+// that something did not print asks here instead of waiting for it.
+std::optional<std::vector<SchedulerJob>> schedulerJobsAfter(int afterId);
+
+inline void PrintTo(const SchedulerJob &job, std::ostream *os)
+{
+    *os << "job " << job.id << " in state " << int(job.state);
+}
+
+// Points this process's CUPS client at the scheduler listening on a socket, or with an empty
+// path back at the one CUPS_SERVER names.
+void setCupsServer(const QString &socketPath);
 
 // Runs a subcommand of cups-sandbox.sh (add, remove, disable, pause, enable) on this test's sandbox,
 // e.g. {"disable", "FinePrint"}; true when it succeeded. Its output goes to the test's log.

@@ -53,6 +53,18 @@ std::vector<std::vector<PdfText>> readPdfTexts(const QString &path)
     return pages;
 }
 
+std::vector<PdfText> inPageUnits(const std::vector<PdfText> &words)
+{
+    std::vector<PdfText> result;
+    result.reserve(words.size());
+    for (const PdfText &word : words) {
+        const QRectF &b = word.box;
+        result.push_back({word.text, QRectF(b.left() * kUnitsPerPoint, b.top() * kUnitsPerPoint,
+                                            b.width() * kUnitsPerPoint, b.height() * kUnitsPerPoint)});
+    }
+    return result;
+}
+
 QString pdfPageText(const QString &path, int pageIndex)
 {
     return readPage(path, pageIndex, [](Poppler::Page &page) { return page.text(QRectF()); });

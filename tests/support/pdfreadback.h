@@ -15,7 +15,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include "render/sheet.h"
+
 namespace zanomi {
+
+// Page units (a tenth of a millimetre) per point (1/72 inch).
+inline constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
 
 struct PdfText
 {
@@ -26,6 +31,9 @@ struct PdfText
 // Every word of every page, pages in order, words in reading order. Empty when the file is
 // missing or is no readable PDF.
 std::vector<std::vector<PdfText>> readPdfTexts(const QString &path);
+
+// The same words, their boxes in page units instead of points.
+std::vector<PdfText> inPageUnits(const std::vector<PdfText> &words);
 
 // The whole text of one page (0-based), words joined by spaces and lines by newlines; empty
 // when there is no such page.

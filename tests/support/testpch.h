@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The headers nearly every test of the windows, the pages and printing reads: compiled once,
-// ahead of the tests (see tests/CMakeLists.txt), instead of once per test file.
+// The headers nearly every test of the pages reads, and with ZANOMI_TEST_WINDOWS every test
+// of the windows: compiled once for each kind, ahead of the tests (tests/support/CMakeLists.txt),
+// instead of once per test file.
 //
 // Only headers whose meaning does not change with a test's own definitions belong here; the
 // toolkit's test library, for one, reads QTEST_QPA_MOUSE_HANDLING and the test's folders, so
@@ -24,5 +25,6 @@
 
 #include <QtCore>
 #include <QtGui>
+#ifdef ZANOMI_TEST_WINDOWS
 #include <QtWidgets>
-#include <QtPrintSupport>
+#endif

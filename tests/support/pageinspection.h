@@ -31,6 +31,12 @@ std::vector<Command> commandsOf(const RecordedPage &page)
     return found;
 }
 
+// The texts of a page, in the order they were drawn.
+inline std::vector<TextCommand> textsOf(const RecordedPage &page)
+{
+    return commandsOf<TextCommand>(page);
+}
+
 // Index of each command's kind in order: 0 line, 1 ellipse, 2 text.
 inline std::vector<std::size_t> commandKinds(const RecordedPage &page)
 {

@@ -154,6 +154,23 @@ public:
 
     void xdotool(const QStringList &arguments) const { tool(QStringLiteral("xdotool"), arguments); }
 
+    // The window that has the keyboard, as xdotool names windows; empty when the keyboard
+    // follows the pointer or no window has it.
+    QString keyboardWindow() const
+    {
+        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        QString id;
+        if (!xcb_connection_has_error(connection)) {
+            if (xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)) {
+                if (reply->focus != XCB_NONE && reply->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                    id = QString::number(reply->focus);
+                std::free(reply);
+            }
+        }
+        xcb_disconnect(connection);
+        return id;
+    }
+
     void click(QPoint at, int count = 1) const
     {
         // No --sync: it waits for the pointer to move, forever when it already stands there
@@ -535,8 +552,15 @@ public:
         do {
             for (const XWindow &window : m_desktop.windowsOf(m_process.processId())) {
                 const bool other = std::find(others.begin(), others.end(), window.id) != others.end();
-                if (!other && (window.netWmName == caption || window.wmName == caption))
+                if (!other && (window.netWmName == caption || window.wmName == caption)) {
+                    // A window the program opens over another (the preview, a dialog, a message)
+                    // takes the keyboard itself, a moment after it shows; keys sent before
+                    // that would reach the window underneath. The settings window gets the
+                    // keyboard only from a click (no window manager runs here).
+                    if (caption != kSettingsCaption || !others.empty())
+                        waitForKeyboard(window.id, timeoutMs);
                     return window;
+                }
             }
             // Waiting on the process itself notices at once when it has ended (no event loop
             // runs here to tell it otherwise).
@@ -546,19 +570,47 @@ public:
         return std::nullopt;
     }
 
-    // Waits for a window to go away.
+    // Waits for a window to go away, and for the keyboard to leave it if it had it.
     bool waitForWindowGone(const QString &id, int timeoutMs = kWindowTimeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
         do {
             const std::vector<XWindow> windows = m_desktop.windowsOf(m_process.processId());
-            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; }))
+            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; })) {
+                waitForKeyboardBack(id, timeoutMs);
                 return true;
+            }
             m_process.waitForFinished(50);
         } while (clock.elapsed() < timeoutMs);
         return false;
     }
+
+    // Waits until the window has the keyboard; false when it never gets it in the time given.
+    bool waitForKeyboard(const QString &id, int timeoutMs = kWindowTimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (m_desktop.keyboardWindow() == id)
+                return true;
+        } while (!m_process.waitForFinished(20) && running() && clock.elapsed() < timeoutMs);
+        return false;
+    }
+
+private:
+    // After the window that had the keyboard went away, waits until the window system has
+    // taken it from that window (to the window underneath, or to the root window, where keys
+    // follow the pointer).
+    void waitForKeyboardBack(const QString &goneId, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_desktop.keyboardWindow() == goneId && running() && clock.elapsed() < timeoutMs)
+            m_process.waitForFinished(20);
+    }
+
+public:
 
     // How the program ended: "exit 0", "exit 1", "crashed" or "still running".
     QString waitForEnd(int timeoutMs = kExitTimeoutMs)

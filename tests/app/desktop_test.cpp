@@ -154,23 +154,6 @@ public:
 
     void xdotool(const QStringList &arguments) const { tool(QStringLiteral("xdotool"), arguments); }
 
-    // The window that has the keyboard, as xdotool names windows; empty when the keyboard
-    // follows the pointer or no window has it.
-    QString keyboardWindow() const
-    {
-        xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
-        QString id;
-        if (!xcb_connection_has_error(connection)) {
-            if (xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)) {
-                if (reply->focus != XCB_NONE && reply->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
-                    id = QString::number(reply->focus);
-                std::free(reply);
-            }
-        }
-        xcb_disconnect(connection);
-        return id;
-    }
-
     void click(QPoint at, int count = 1) const
     {
         // No --sync: it waits for the pointer to move, forever when it already stands there
@@ -208,7 +191,8 @@ public:
     void giveKeyboard(const XWindow &to) const { xdotool({QStringLiteral("windowfocus"), to.id}); }
 
     // Whether the keys typed now go to the window (or a window inside it): it has the input
-    // focus, or the focus follows the pointer and the pointer is over it.
+    // focus, or the focus follows the pointer (or rests on the root window, which hands keys
+    // to the window under the pointer) and the pointer is over it.
     bool hasKeyboard(const XWindow &window) const
     {
         bool ok = false;
@@ -222,8 +206,8 @@ public:
                 xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
             xcb_window_t owner = focus ? focus->focus : xcb_window_t(XCB_NONE);
             std::free(focus);
-            if (owner == XCB_INPUT_FOCUS_POINTER_ROOT) {
-                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            if (owner == XCB_INPUT_FOCUS_POINTER_ROOT || owner == root) {
                 xcb_query_pointer_reply_t *pointer =
                     xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
                 owner = pointer ? pointer->child : xcb_window_t(XCB_NONE);
@@ -279,8 +263,9 @@ public:
             return false;
         }
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        // The answer comes as a message to the root window.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The answer comes as a message to the root window, for those who take its structure's
+        // news (the toolkit sends it so).
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
         static uint32_t serial = 0;
         const uint32_t token = ++serial;
@@ -552,15 +537,8 @@ public:
         do {
             for (const XWindow &window : m_desktop.windowsOf(m_process.processId())) {
                 const bool other = std::find(others.begin(), others.end(), window.id) != others.end();
-                if (!other && (window.netWmName == caption || window.wmName == caption)) {
-                    // A window the program opens over another (the preview, a dialog, a message)
-                    // takes the keyboard itself, a moment after it shows; keys sent before
-                    // that would reach the window underneath. The settings window gets the
-                    // keyboard only from a click (no window manager runs here).
-                    if (caption != kSettingsCaption || !others.empty())
-                        waitForKeyboard(window.id, timeoutMs);
+                if (!other && (window.netWmName == caption || window.wmName == caption))
                     return window;
-                }
             }
             // Waiting on the process itself notices at once when it has ended (no event loop
             // runs here to tell it otherwise).
@@ -570,47 +548,19 @@ public:
         return std::nullopt;
     }
 
-    // Waits for a window to go away, and for the keyboard to leave it if it had it.
+    // Waits for a window to go away.
     bool waitForWindowGone(const QString &id, int timeoutMs = kWindowTimeoutMs)
     {
         QElapsedTimer clock;
         clock.start();
         do {
             const std::vector<XWindow> windows = m_desktop.windowsOf(m_process.processId());
-            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; })) {
-                waitForKeyboardBack(id, timeoutMs);
+            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow &w) { return w.id == id; }))
                 return true;
-            }
             m_process.waitForFinished(50);
         } while (clock.elapsed() < timeoutMs);
         return false;
     }
-
-    // Waits until the window has the keyboard; false when it never gets it in the time given.
-    bool waitForKeyboard(const QString &id, int timeoutMs = kWindowTimeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            if (m_desktop.keyboardWindow() == id)
-                return true;
-        } while (!m_process.waitForFinished(20) && running() && clock.elapsed() < timeoutMs);
-        return false;
-    }
-
-private:
-    // After the window that had the keyboard went away, waits until the window system has
-    // taken it from that window (to the window underneath, or to the root window, where keys
-    // follow the pointer).
-    void waitForKeyboardBack(const QString &goneId, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_desktop.keyboardWindow() == goneId && running() && clock.elapsed() < timeoutMs)
-            m_process.waitForFinished(20);
-    }
-
-public:
 
     // How the program ended: "exit 0", "exit 1", "crashed" or "still running".
     QString waitForEnd(int timeoutMs = kExitTimeoutMs)

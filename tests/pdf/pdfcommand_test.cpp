@@ -483,19 +483,20 @@ TEST_F(PdfCommandTest, TheSameSeedWritesTheSameFile)
     const QStringList settings{"--polygon", "pentagon", "--numbers", "arbitrary", "--hint", "--min", "-50",
                                "--max", "50", "--count", "4", "--seed", "2024"};
     // The second run in another time zone: a date in the file then differs, even within the
-    // same second of the clock.
-    RunOptions inUtc, inJapan;
-    inUtc.environment << QStringLiteral("TZ=UTC0");
+    // same second of the clock. Both zones are hours off UTC, so the dates are written alike
+    // long ("+09'00'", "+01'00'") and only their text differs.
+    RunOptions inJapan, inEurope;
     inJapan.environment << QStringLiteral("TZ=JST-9");
-    ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}, inUtc).exitCode, 0);
-    ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}, inJapan).exitCode, 0);
+    inEurope.environment << QStringLiteral("TZ=CET-1");
+    ASSERT_EQ(runPdf(settings + QStringList{path("a.pdf")}, inJapan).exitCode, 0);
+    ASSERT_EQ(runPdf(settings + QStringList{path("b.pdf")}, inEurope).exitCode, 0);
     QStringList otherSeed = settings;
     otherSeed.last() = QStringLiteral("2025");
-    ASSERT_EQ(runPdf(otherSeed + QStringList{path("c.pdf")}).exitCode, 0);
+    ASSERT_EQ(runPdf(otherSeed + QStringList{path("c.pdf")}, inJapan).exitCode, 0);
     // Typed with the input method on, the seed is the same number.
     QStringList fullWidthSeed = settings;
     fullWidthSeed.last() = QStringLiteral("２０２４");
-    ASSERT_EQ(runPdf(fullWidthSeed + QStringList{path("d.pdf")}).exitCode, 0);
+    ASSERT_EQ(runPdf(fullWidthSeed + QStringList{path("d.pdf")}, inJapan).exitCode, 0);
 
     const QByteArray a = fileBytes(path("a.pdf"));
     ASSERT_FALSE(a.isEmpty());

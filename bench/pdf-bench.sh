@@ -135,17 +135,17 @@ fi
 
 printf '%-12s %-10s %6s %11s %12s\n' program worksheets pages "median" "peak memory"
 for count in 1 100; do
-  pages=$((2 * count))
+  page_count=$((2 * count))
   : >"$work/zanomi" ; : >"$work/yardstick"
   # A first run of each fills the caches; it is not counted.
-  measure /dev/null "$work/y.pdf" "$yardstick" "$pages" "$work/y.pdf"
+  measure /dev/null "$work/y.pdf" "$yardstick" "$page_count" "$work/y.pdf"
   measure /dev/null "$work/z.pdf" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
   for ((run = 0; run < runs; run++)); do
-    measure "$work/yardstick" "$work/y.pdf" "$yardstick" "$pages" "$work/y.pdf"
+    measure "$work/yardstick" "$work/y.pdf" "$yardstick" "$page_count" "$work/y.pdf"
     measure "$work/zanomi" "$work/z.pdf" "$zanomi" --count "$count" --seed 7 "$work/z.pdf"
   done
-  printf '%-12s %-10s %6s %s\n' yardstick "$count" "$pages" "$(summary "$work/yardstick")"
-  printf '%-12s %-10s %6s %s\n' zanomi-pdf "$count" "$pages" "$(summary "$work/zanomi")"
+  printf '%-12s %-10s %6s %s\n' yardstick "$count" "$page_count" "$(summary "$work/yardstick")"
+  printf '%-12s %-10s %6s %s\n' zanomi-pdf "$count" "$page_count" "$(summary "$work/zanomi")"
   awk -v z="$(cat "$work/zanomi.median")" -v y="$(cat "$work/yardstick.median")" \
     'BEGIN { printf "%-12s %-10s %6s %8.2f x\n", "ratio", "", "", z / y }'
 done

@@ -93,8 +93,8 @@ case $check in
     mapfile -t offered < <(complete_words zanomi-pdf --)
     missing=$(comm -23 <(printf '%s\n' "${help_options[@]}") <(printf '%s\n' "${offered[@]}"))
     extra=$(comm -13 <(printf '%s\n' "${help_options[@]}") <(printf '%s\n' "${offered[@]}"))
-    [[ -z $missing ]] || fail "--help lists options the completion does not offer: $(echo $missing)"
-    [[ -z $extra ]] || fail "the completion offers options --help does not list: $(echo $extra)"
+    [[ -z $missing ]] || fail "--help lists options the completion does not offer: ${missing//$'\n'/ }"
+    [[ -z $extra ]] || fail "the completion offers options --help does not list: ${extra//$'\n'/ }"
     # A prefix narrows the offer as it should.
     [[ $(complete_words zanomi-pdf --answ) == --answers-last ]] \
       || fail "'--answ' completes to '$(complete_words zanomi-pdf --answ)', expected --answers-last"
@@ -115,8 +115,8 @@ case $check in
       want=$(choices_in "$(description_of "$option")")
       got=$(complete_words zanomi-pdf "$option" '')
       [[ $got == "$want" ]] \
-        || fail "$option: --help names the choices '$(echo $want)', the completion offers '$(echo $got)'"
-      echo "ok:   $option ${want:+→ $(echo $want)}"
+        || fail "$option: --help names the choices '${want//$'\n'/ }', the completion offers '${got//$'\n'/ }'"
+      echo "ok:   $option ${want:+→ ${want//$'\n'/ }}"
     done
     ;;
 
@@ -127,8 +127,8 @@ case $check in
       mapfile -t described < <(grep -oE -- '(^|[^-a-z0-9])--[a-z0-9-]+' <<<"$page" | sed -E 's/^[^-]//' | sort -u)
       missing=$(comm -23 <(printf '%s\n' "${help_options[@]}") <(printf '%s\n' "${described[@]}"))
       extra=$(comm -13 <(printf '%s\n' "${help_options[@]}") <(printf '%s\n' "${described[@]}"))
-      [[ -z $missing ]] || fail "$manual does not describe: $(echo $missing)"
-      [[ -z $extra ]] || fail "$manual names options the command does not have: $(echo $extra)"
+      [[ -z $missing ]] || fail "$manual does not describe: ${missing//$'\n'/ }"
+      [[ -z $extra ]] || fail "$manual names options the command does not have: ${extra//$'\n'/ }"
       for option in "${help_options[@]}"; do
         for choice in $(choices_in "$(description_of "$option")"); do
           grep -qw -- "$choice" <<<"$page" || fail "$manual does not name the choice $choice of $option"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Zanomi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
+# "check && pass ... || fail ..." reads as if-then-else throughout: pass only prints.
+# shellcheck disable=SC2015
 
 # Builds the Debian package from a built tree, installs it and checks what it installed: the
 # control fields and dependencies, the file layout, what Debian's own package checker
@@ -116,9 +118,9 @@ expected_files=(
   usr/share/doc/zanomi/changelog.gz
   usr/share/man/man1/zanomi.1.gz
   usr/share/man/ja/man1/zanomi.1.gz
-  usr/share/applications/$kAppId.desktop
-  usr/share/metainfo/$kAppId.metainfo.xml
-  usr/share/icons/hicolor/scalable/apps/$kAppId.svg
+  "usr/share/applications/$kAppId.desktop"
+  "usr/share/metainfo/$kAppId.metainfo.xml"
+  "usr/share/icons/hicolor/scalable/apps/$kAppId.svg"
 )
 ((has_pdf_tool)) && expected_files+=(
   usr/bin/zanomi-pdf
@@ -165,7 +167,9 @@ if lintian_report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 \
 else
   fail "lintian reports errors or warnings"
 fi
-[[ -n $lintian_report ]] && echo "$lintian_report" | sed 's/^/      /'
+if [[ -n $lintian_report ]]; then
+  echo "      ${lintian_report//$'\n'/$'\n'      }"
+fi
 
 # The changelog the package carries is the release it is.
 changelog_version=$(zcat "$root/usr/share/doc/zanomi/changelog.gz" | head -n 1 | sed -n 's/^zanomi (\([^)]*\)).*/\1/p')

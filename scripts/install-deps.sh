@@ -26,7 +26,7 @@ test_packages=(
   fonts-dejavu-core
   dpkg-dev binutils file desktop-file-utils appstream
   libclang-rt-14-dev
-  lintian man-db bash-completion reuse
+  lintian man-db bash-completion reuse shellcheck
   locales
   dbus fcitx5 fcitx5-frontend-qt6 fcitx5-anthy
   at-spi2-core python3-pyatspi

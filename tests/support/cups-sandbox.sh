@@ -35,7 +35,7 @@ readonly kStartTimeout=${ZANOMI_CUPS_START_TIMEOUT:-30} # seconds
 readonly kStopTimeout=10                                 # seconds
 
 usage() {
-    cat >&2 <<'EOF'
+  cat >&2 <<'EOF'
 usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with queue FinePrint
                                                         (--no-queue: with no printer at all)
        cups-sandbox.sh stop    <dir>                    stop it, leaving no process behind
@@ -48,152 +48,152 @@ usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with que
        cups-sandbox.sh status  <dir>                    show the scheduler's state
        cups-sandbox.sh env     <dir>                    print the variables clients need
 EOF
-    exit 2
+  exit 2
 }
 
 die() {
-    echo "cups-sandbox: $*" >&2
-    exit 1
+  echo "cups-sandbox: $*" >&2
+  exit 1
 }
 
 find_tool() {
-    # cupsd and lpadmin live in sbin, which a normal user's PATH often lacks.
-    local name=$1 candidate
-    for candidate in "$(command -v "$name" 2>/dev/null || true)" "/usr/sbin/$name" "/usr/bin/$name"; do
-        if [[ -n $candidate && -x $candidate ]]; then
-            echo "$candidate"
-            return 0
-        fi
-    done
-    die "'$name' is not installed (Debian packages cups-daemon and cups-client)"
+  # cupsd and lpadmin live in sbin, which a normal user's PATH often lacks.
+  local name=$1 candidate
+  for candidate in "$(command -v "$name" 2>/dev/null || true)" "/usr/sbin/$name" "/usr/bin/$name"; do
+    if [[ -n $candidate && -x $candidate ]]; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  die "'$name' is not installed (Debian packages cups-daemon and cups-client)"
 }
 
 # Every path is absolute: cupsd refuses relative ones.
 set_paths() {
-    local create=$1 given=$2
-    [[ -n $given ]] || usage
-    dir=$(realpath -m -- "$given")
-    socket=$dir/cups.sock
-    # sun_path holds 108 bytes; cupsd and libcups would silently cut a longer path.
-    if ((${#socket} > 100)); then
-        die "the socket path is too long for a unix-domain socket (${#socket} bytes): $socket"
-    fi
-    if [[ $create == yes ]]; then
-        mkdir -p -- "$dir"
-    fi
-    [[ -d $dir ]] || die "no sandbox folder $dir"
-    etc=$dir/etc
-    data=$dir/data
-    bin=$dir/bin
-    spool=$dir/spool
-    logs=$dir/log
-    jobs=$dir/jobs
-    daemon=$dir/sbin/cupsd
-    pidfile=$dir/cupsd.pid
+  local create=$1 given=$2
+  [[ -n $given ]] || usage
+  dir=$(realpath -m -- "$given")
+  socket=$dir/cups.sock
+  # sun_path holds 108 bytes; cupsd and libcups would silently cut a longer path.
+  if ((${#socket} > 100)); then
+    die "the socket path is too long for a unix-domain socket (${#socket} bytes): $socket"
+  fi
+  if [[ $create == yes ]]; then
+    mkdir -p -- "$dir"
+  fi
+  [[ -d $dir ]] || die "no sandbox folder $dir"
+  etc=$dir/etc
+  data=$dir/data
+  bin=$dir/bin
+  spool=$dir/spool
+  logs=$dir/log
+  jobs=$dir/jobs
+  daemon=$dir/sbin/cupsd
+  pidfile=$dir/cupsd.pid
 }
 
 client() {
-    CUPS_SERVER=$socket "$@"
+  CUPS_SERVER=$socket "$@"
 }
 
 answers() {
-    local reply
-    reply=$(client "$(find_tool lpstat)" -r 2>/dev/null) || return 1
-    [[ $reply == *'is running'* ]]
+  local reply
+  reply=$(client "$(find_tool lpstat)" -r 2>/dev/null) || return 1
+  [[ $reply == *'is running'* ]]
 }
 
 # Every cupsd running on this sandbox's configuration, found by its command line rather than
 # by cupsd.pid alone, so a scheduler whose folder was wiped while it ran is found as well.
 sandbox_pids() {
-    local entry i
-    local -a args
-    for entry in /proc/[0-9]*; do
-        # mapfile, not a pipe: one fork per process would make this take seconds.
-        mapfile -d '' -t args 2>/dev/null <"$entry/cmdline" || continue
-        for ((i = 0; i + 1 < ${#args[@]}; i++)); do
-            if [[ ${args[i]} == -c && ${args[i + 1]} == "$etc/cupsd.conf" && ${args[0]} == *cupsd ]]; then
-                echo "${entry#/proc/}"
-                break
-            fi
-        done
+  local entry i
+  local -a args
+  for entry in /proc/[0-9]*; do
+    # mapfile, not a pipe: one fork per process would make this take seconds.
+    mapfile -d '' -t args 2>/dev/null <"$entry/cmdline" || continue
+    for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+      if [[ ${args[i]} == -c && ${args[i + 1]} == "$etc/cupsd.conf" && ${args[0]} == *cupsd ]]; then
+        echo "${entry#/proc/}"
+        break
+      fi
     done
+  done
 }
 
 show_log() {
-    if [[ -s $logs/error_log ]]; then
-        echo "---- last lines of $logs/error_log ----" >&2
-        tail -n 40 -- "$logs/error_log" >&2
-    fi
-    if [[ -s $logs/cupsd.out ]]; then
-        echo "---- output of cupsd ($logs/cupsd.out) ----" >&2
-        tail -n 20 -- "$logs/cupsd.out" >&2
-    fi
+  if [[ -s $logs/error_log ]]; then
+    echo "---- last lines of $logs/error_log ----" >&2
+    tail -n 40 -- "$logs/error_log" >&2
+  fi
+  if [[ -s $logs/cupsd.out ]]; then
+    echo "---- output of cupsd ($logs/cupsd.out) ----" >&2
+    tail -n 20 -- "$logs/cupsd.out" >&2
+  fi
 }
 
 # Running, as opposed to gone or a zombie: an exited cupsd stays a zombie until its adoptive
 # parent (init, or whatever stands in for it in a container) gets round to reaping it.
 alive() {
-    local stat
-    # read, not $(<file): a missing file there would end the whole script under set -e.
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-    [[ ${stat##*) } != Z* ]]
+  local stat
+  # read, not $(<file): a missing file there would end the whole script under set -e.
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  [[ ${stat##*) } != Z* ]]
 }
 
 # Stops this sandbox's cupsd, and any further pids given (one that never answered).
 stop_scheduler() {
-    local pids pid waited=0
-    pids="$(sandbox_pids) $*"
-    for pid in $pids; do
-        # cupsd leads its own process group (setsid at start); the group holds its helpers.
-        kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+  local pids pid waited=0
+  pids="$(sandbox_pids) $*"
+  for pid in $pids; do
+    # cupsd leads its own process group (setsid at start); the group holds its helpers.
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in $pids; do
+    while alive "$pid" && ((waited < kStopTimeout * 20)); do
+      sleep 0.05
+      waited=$((waited + 1))
     done
-    for pid in $pids; do
-        while alive "$pid" && ((waited < kStopTimeout * 20)); do
-            sleep 0.05
-            waited=$((waited + 1))
-        done
-        if alive "$pid"; then
-            echo "cups-sandbox: cupsd $pid ignored SIGTERM, killing it" >&2
-            kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
-        fi
-        # Whatever of its group outlived it (a backend still writing) goes too.
-        kill -KILL -- "-$pid" 2>/dev/null || true
-    done
-    rm -f -- "$pidfile" "$socket"
+    if alive "$pid"; then
+      echo "cups-sandbox: cupsd $pid ignored SIGTERM, killing it" >&2
+      kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+    fi
+    # Whatever of its group outlived it (a backend still writing) goes too.
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  done
+  rm -f -- "$pidfile" "$socket"
 }
 
 write_config() {
-    local user group system_group entry
-    user=$(id -un)
-    group=$(id -gn)
-    system_group=$group
-    if ((EUID == 0)); then
-        # cupsd will not run its children as root and insists on an unprivileged user.
-        user="lp"
-        group="lp"
-        system_group=root
-    fi
+  local user group system_group entry
+  user=$(id -un)
+  group=$(id -gn)
+  system_group=$group
+  if ((EUID == 0)); then
+    # cupsd will not run its children as root and insists on an unprivileged user.
+    user="lp"
+    group="lp"
+    system_group=root
+  fi
 
-    mkdir -p -- "$etc/ppd" "$etc/ssl" "$data/mime" "$bin/backend" "$bin/filter" "$bin/cgi-bin" \
-        "$bin/notifier" "$bin/monitor" "$dir/sbin" "$spool/tmp" "$dir/cache" "$dir/state" \
-        "$logs" "$jobs"
-    # As root cupsd refuses programs in folders that others may write; don't trust the umask.
-    chmod 0755 -- "$dir" "$bin" "$bin/backend" "$bin/filter" "$dir/sbin" "$jobs"
+  mkdir -p -- "$etc/ppd" "$etc/ssl" "$data/mime" "$bin/backend" "$bin/filter" "$bin/cgi-bin" \
+    "$bin/notifier" "$bin/monitor" "$dir/sbin" "$spool/tmp" "$dir/cache" "$dir/state" \
+    "$logs" "$jobs"
+  # As root cupsd refuses programs in folders that others may write; don't trust the umask.
+  chmod 0755 -- "$dir" "$bin" "$bin/backend" "$bin/filter" "$dir/sbin" "$jobs"
 
-    # A copy of cupsd, not /usr/sbin/cupsd itself: where AppArmor is on, Debian's profile for
-    # that path keeps the scheduler to /etc/cups and /var/spool/cups.
-    install -m 0755 -- "$(find_tool cupsd)" "$daemon"
-    # cups-exec (which starts every filter and backend) is the system's; all else in ServerBin
-    # is ours, so no system filter or backend can ever run.
-    ln -sfn /usr/lib/cups/daemon "$bin/daemon"
-    # The system's data except the MIME conversions: those name filters that our empty filter
-    # folder lacks, and cupsd would log an error for each one at every start.
-    for entry in /usr/share/cups/*; do
-        [[ $entry == */mime ]] || ln -sfn -- "$entry" "$data/${entry##*/}"
-    done
-    ln -sfn /usr/share/cups/mime/mime.types "$data/mime/mime.types"
+  # A copy of cupsd, not /usr/sbin/cupsd itself: where AppArmor is on, Debian's profile for
+  # that path keeps the scheduler to /etc/cups and /var/spool/cups.
+  install -m 0755 -- "$(find_tool cupsd)" "$daemon"
+  # cups-exec (which starts every filter and backend) is the system's; all else in ServerBin
+  # is ours, so no system filter or backend can ever run.
+  ln -sfn /usr/lib/cups/daemon "$bin/daemon"
+  # The system's data except the MIME conversions: those name filters that our empty filter
+  # folder lacks, and cupsd would log an error for each one at every start.
+  for entry in /usr/share/cups/*; do
+    [[ $entry == */mime ]] || ln -sfn -- "$entry" "$data/${entry##*/}"
+  done
+  ln -sfn /usr/share/cups/mime/mime.types "$data/mime/mime.types"
 
-    cat >"$etc/cups-files.conf" <<EOF
+  cat >"$etc/cups-files.conf" <<EOF
 # Private scheduler for the test suite: every path it writes lies inside the sandbox folder.
 ServerRoot $etc
 ServerBin $bin
@@ -215,7 +215,7 @@ Group $group
 SystemGroup $system_group
 EOF
 
-    cat >"$etc/cupsd.conf" <<EOF
+  cat >"$etc/cupsd.conf" <<EOF
 # Private scheduler for the test suite: unix socket only, nothing shared or browsed, no
 # authentication; a job that fails is dropped instead of stopping the queue for later tests.
 LogLevel info
@@ -246,16 +246,16 @@ PreserveJobFiles No
 </Policy>
 EOF
 
-    write_backend
+  write_backend
 }
 
 write_backend() {
-    local target=$bin/backend/$kBackend
-    {
-        echo '#!/bin/sh'
-        echo '# Stores each job document unchanged, with its title, for the tests to read back.'
-        printf 'jobs=%q\n' "$jobs"
-        cat <<'EOF'
+  local target=$bin/backend/$kBackend
+  {
+    echo '#!/bin/sh'
+    echo '# Stores each job document unchanged, with its title, for the tests to read back.'
+    printf 'jobs=%q\n' "$jobs"
+    cat <<'EOF'
 if [ $# -eq 0 ]; then
     # Device discovery (lpinfo -v): nothing to discover, queues are made by hand.
     exit 0
@@ -285,40 +285,41 @@ mv -f -- "$part" "$jobs/job-$id.$ext" || exit 1
 echo "INFO: stored as job-$id.$ext" >&2
 exit 0
 EOF
-    } >"$target.new"
-    # A backend that only its owner may run is run by cupsd as root; otherwise as "lp", who may
-    # not even reach the sandbox folder. As a normal user everything runs as that user anyway.
-    if ((EUID == 0)); then chmod 0700 -- "$target.new"; else chmod 0755 -- "$target.new"; fi
-    mv -f -- "$target.new" "$target"
+  } >"$target.new"
+  # A backend that only its owner may run is run by cupsd as root; otherwise as "lp", who may
+  # not even reach the sandbox folder. As a normal user everything runs as that user anyway.
+  if ((EUID == 0)); then chmod 0700 -- "$target.new"; else chmod 0755 -- "$target.new"; fi
+  mv -f -- "$target.new" "$target"
 }
 
 # The size of a paper the PPDs know, in points.
 paper_dimension() {
-    case $1 in
-        A4) echo "595.28 841.89" ;;
-        Letter) echo "612 792" ;;
-        *) die "no paper '$1' known (A4, Letter)" ;;
-    esac
+  case $1 in
+    A4) echo "595.28 841.89" ;;
+    Letter) echo "612 792" ;;
+    *) die "no paper '$1' known (A4, Letter)" ;;
+  esac
 }
 
 write_ppd() {
-    # By default A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins and a duplex unit, so
-    # that the print dialog offers two-sided printing. Papers given as "Name:margin" words, the
-    # first the default, describe another printer. The pass-through filter line tells cupsd
-    # that a PDF needs no conversion, so nothing rewrites it.
-    local file=$1
-    shift
-    local -a papers=("$@")
-    ((${#papers[@]} > 0)) || papers=(A4:12)
-    local paper name margin size option default=${papers[0]%%:*}
-    for paper in "${papers[@]}"; do
-        [[ $paper =~ ^[A-Za-z0-9]+:(-?[0-9]+([.][0-9]+)?)(/-?[0-9]+([.][0-9]+)?){0,3}$ ]] \
-            && [[ ${paper#*:} != */*/* || ${paper#*:} == */*/*/* ]] \
-            || die "paper '$paper' is neither Name:margin nor Name:left/bottom/right/top"
-        paper_dimension "${paper%%:*}" >/dev/null
-    done
-    {
-        cat <<'EOF'
+  # By default A4 only, 600 dpi, with 12 pt (4.2 mm) printable margins and a duplex unit, so
+  # that the print dialog offers two-sided printing. Papers given as "Name:margin" words, the
+  # first the default, describe another printer. The pass-through filter line tells cupsd
+  # that a PDF needs no conversion, so nothing rewrites it.
+  local file=$1
+  shift
+  local -a papers=("$@")
+  ((${#papers[@]} > 0)) || papers=(A4:12)
+  local paper name margin size option default=${papers[0]%%:*}
+  for paper in "${papers[@]}"; do
+    if ! [[ $paper =~ ^[A-Za-z0-9]+:(-?[0-9]+([.][0-9]+)?)(/-?[0-9]+([.][0-9]+)?){0,3}$ ]] \
+      || [[ ${paper#*:} == */*/* && ${paper#*:} != */*/*/* ]]; then
+      die "paper '$paper' is neither Name:margin nor Name:left/bottom/right/top"
+    fi
+    paper_dimension "${paper%%:*}" >/dev/null
+  done
+  {
+    cat <<'EOF'
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -341,17 +342,17 @@ write_ppd() {
 *cupsVersion: 2.4
 *cupsFilter2: "application/pdf application/pdf 0 -"
 EOF
-        for option in PageSize PageRegion; do
-            echo "*OpenUI *$option/Media Size: PickOne"
-            echo "*OrderDependency: 10 AnySetup *$option"
-            echo "*Default$option: $default"
-            for paper in "${papers[@]}"; do
-                name=${paper%%:*}
-                echo "*$option $name/$name: \"<</PageSize[$(paper_dimension "$name")]/ImagingBBox null>>setpagedevice\""
-            done
-            echo "*CloseUI: *$option"
-        done
-        cat <<'EOF'
+    for option in PageSize PageRegion; do
+      echo "*OpenUI *$option/Media Size: PickOne"
+      echo "*OrderDependency: 10 AnySetup *$option"
+      echo "*Default$option: $default"
+      for paper in "${papers[@]}"; do
+        name=${paper%%:*}
+        echo "*$option $name/$name: \"<</PageSize[$(paper_dimension "$name")]/ImagingBBox null>>setpagedevice\""
+      done
+      echo "*CloseUI: *$option"
+    done
+    cat <<'EOF'
 *OpenUI *Duplex/2-Sided Printing: PickOne
 *OrderDependency: 20 AnySetup *Duplex
 *DefaultDuplex: None
@@ -360,25 +361,25 @@ EOF
 *Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
 *CloseUI: *Duplex
 EOF
-        echo "*DefaultImageableArea: $default"
-        for paper in "${papers[@]}"; do
-            name=${paper%%:*}
-            margin=${paper#*:}
-            size=$(paper_dimension "$name")
-            if [[ $margin == */* ]]; then
-                # The area exactly as given, however impossible: left bottom right top.
-                echo "*ImageableArea $name/$name: \"${margin//\// }\""
-            else
-                awk -v n="$name" -v w="${size% *}" -v l="${size#* }" -v m="$margin" \
-                    'BEGIN { printf "*ImageableArea %s/%s: \"%s %s %s %s\"\n", n, n, m, m, w - m, l - m }'
-            fi
-        done
-        echo "*DefaultPaperDimension: $default"
-        for paper in "${papers[@]}"; do
-            name=${paper%%:*}
-            echo "*PaperDimension $name/$name: \"$(paper_dimension "$name")\""
-        done
-        cat <<'EOF'
+    echo "*DefaultImageableArea: $default"
+    for paper in "${papers[@]}"; do
+      name=${paper%%:*}
+      margin=${paper#*:}
+      size=$(paper_dimension "$name")
+      if [[ $margin == */* ]]; then
+        # The area exactly as given, however impossible: left bottom right top.
+        echo "*ImageableArea $name/$name: \"${margin//\// }\""
+      else
+        awk -v n="$name" -v w="${size% *}" -v l="${size#* }" -v m="$margin" \
+          'BEGIN { printf "*ImageableArea %s/%s: \"%s %s %s %s\"\n", n, n, m, m, w - m, l - m }'
+      fi
+    done
+    echo "*DefaultPaperDimension: $default"
+    for paper in "${papers[@]}"; do
+      name=${paper%%:*}
+      echo "*PaperDimension $name/$name: \"$(paper_dimension "$name")\""
+    done
+    cat <<'EOF'
 *OpenUI *Resolution/Resolution: PickOne
 *OrderDependency: 10 AnySetup *Resolution
 *DefaultResolution: 600dpi
@@ -387,185 +388,185 @@ EOF
 *DefaultFont: Courier
 *Font Courier: Standard "(002.004S)" Standard ROM
 EOF
-    } >"$file"
+  } >"$file"
 }
 
 # add_queue <queue> yes|no|<ppd file> [papers...]: our PPD (with the papers given), a raw
 # queue, or the PPD given.
 add_queue() {
-    local queue=$1 with_ppd=$2 lpadmin lpstat output status=0
-    shift 2
-    lpadmin=$(find_tool lpadmin)
-    lpstat=$(find_tool lpstat)
-    [[ $queue =~ ^[A-Za-z0-9_.-]+$ ]] || die "queue name '$queue' is not a plain CUPS name"
-    local model=(-m raw)
-    if [[ $with_ppd == yes ]]; then
-        write_ppd "$dir/$queue.ppd" "$@"
-        model=(-P "$dir/$queue.ppd")
-    elif [[ $with_ppd != no ]]; then
-        [[ -r $with_ppd ]] || die "no PPD file $with_ppd"
-        model=(-P "$with_ppd")
-    fi
-    output=$(client "$lpadmin" -p "$queue" -E -v "$kBackend:/$queue" "${model[@]}" \
-        -D "Zanomi test printer" -o printer-error-policy=abort-job 2>&1) || status=$?
-    # lpadmin warns on every call that PPDs and raw queues are deprecated: noise here.
-    if [[ -n $output ]]; then
-        grep -v -i 'deprecated' <<<"$output" >&2 || true
-    fi
-    if ((status != 0)) || ! client "$lpstat" -p "$queue" >/dev/null 2>&1; then
-        show_log
-        die "could not create queue $queue"
-    fi
-    # The first queue becomes the default, as on a machine with one printer.
-    if [[ $(client "$lpstat" -d 2>/dev/null || true) != *': '* ]]; then
-        client "$lpadmin" -d "$queue"
-    fi
+  local queue=$1 with_ppd=$2 lpadmin lpstat output status=0
+  shift 2
+  lpadmin=$(find_tool lpadmin)
+  lpstat=$(find_tool lpstat)
+  [[ $queue =~ ^[A-Za-z0-9_.-]+$ ]] || die "queue name '$queue' is not a plain CUPS name"
+  local model=(-m raw)
+  if [[ $with_ppd == yes ]]; then
+    write_ppd "$dir/$queue.ppd" "$@"
+    model=(-P "$dir/$queue.ppd")
+  elif [[ $with_ppd != no ]]; then
+    [[ -r $with_ppd ]] || die "no PPD file $with_ppd"
+    model=(-P "$with_ppd")
+  fi
+  output=$(client "$lpadmin" -p "$queue" -E -v "$kBackend:/$queue" "${model[@]}" \
+    -D "Zanomi test printer" -o printer-error-policy=abort-job 2>&1) || status=$?
+  # lpadmin warns on every call that PPDs and raw queues are deprecated: noise here.
+  if [[ -n $output ]]; then
+    grep -v -i 'deprecated' <<<"$output" >&2 || true
+  fi
+  if ((status != 0)) || ! client "$lpstat" -p "$queue" >/dev/null 2>&1; then
+    show_log
+    die "could not create queue $queue"
+  fi
+  # The first queue becomes the default, as on a machine with one printer.
+  if [[ $(client "$lpstat" -d 2>/dev/null || true) != *': '* ]]; then
+    client "$lpadmin" -d "$queue"
+  fi
 }
 
 cmd_start() {
-    local with_queue=yes waited=0 pid arg
-    set_paths yes "${1:-}"
-    shift
-    for arg in "$@"; do
-        case $arg in
-            --no-queue) with_queue=no ;;
-            *) usage ;;
-        esac
-    done
+  local with_queue=yes waited=0 pid arg
+  set_paths yes "${1:-}"
+  shift
+  for arg in "$@"; do
+    case $arg in
+      --no-queue) with_queue=no ;;
+      *) usage ;;
+    esac
+  done
 
-    # Start wipes the folder's sandbox parts, so it only takes an empty folder or one of ours:
-    # "start ~" must not cost anybody their ~/bin.
-    if [[ ! -e $dir/$kMarker && -n $(ls -A -- "$dir") ]] \
-        && ! grep -qs '^# Private scheduler for the test suite' "$etc/cupsd.conf"; then
-        die "$dir is neither empty nor a sandbox folder (no $kMarker); not touching it"
+  # Start wipes the folder's sandbox parts, so it only takes an empty folder or one of ours:
+  # "start ~" must not cost anybody their ~/bin.
+  if [[ ! -e $dir/$kMarker && -n $(ls -A -- "$dir") ]] \
+    && ! grep -qs '^# Private scheduler for the test suite' "$etc/cupsd.conf"; then
+    die "$dir is neither empty nor a sandbox folder (no $kMarker); not touching it"
+  fi
+  : >"$dir/$kMarker"
+
+  # Whatever ran here before goes, with all its state: every start is a fresh sandbox.
+  stop_scheduler
+  rm -rf -- "$etc" "$data" "$bin" "$dir/sbin" "$spool" "$logs" "$jobs" "$dir/cache" "$dir/state"
+  rm -f -- "$dir"/*.ppd
+  write_config
+
+  "$daemon" -t -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" >"$logs/cupsd.out" 2>&1 \
+    || { show_log; die "cupsd rejected the configuration in $etc"; }
+
+  # setsid: cupsd leads its own process group, which stop ends as a whole, and has no
+  # terminal. Its output goes to a file so no caller (ctest) waits on an inherited pipe.
+  setsid "$daemon" -f -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" \
+    </dev/null >>"$logs/cupsd.out" 2>&1 &
+  pid=$!
+  echo "$pid" >"$pidfile"
+
+  until answers; do
+    if ! alive "$pid"; then
+      show_log
+      rm -f -- "$pidfile"
+      die "cupsd exited during start-up (log: $logs/error_log)"
     fi
-    : >"$dir/$kMarker"
-
-    # Whatever ran here before goes, with all its state: every start is a fresh sandbox.
-    stop_scheduler
-    rm -rf -- "$etc" "$data" "$bin" "$dir/sbin" "$spool" "$logs" "$jobs" "$dir/cache" "$dir/state"
-    rm -f -- "$dir"/*.ppd
-    write_config
-
-    "$daemon" -t -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" >"$logs/cupsd.out" 2>&1 \
-        || { show_log; die "cupsd rejected the configuration in $etc"; }
-
-    # setsid: cupsd leads its own process group, which stop ends as a whole, and has no
-    # terminal. Its output goes to a file so no caller (ctest) waits on an inherited pipe.
-    setsid "$daemon" -f -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" \
-        </dev/null >>"$logs/cupsd.out" 2>&1 &
-    pid=$!
-    echo "$pid" >"$pidfile"
-
-    until answers; do
-        if ! alive "$pid"; then
-            show_log
-            rm -f -- "$pidfile"
-            die "cupsd exited during start-up (log: $logs/error_log)"
-        fi
-        if ((waited >= kStartTimeout * 10)); then
-            show_log
-            stop_scheduler "$pid"
-            die "cupsd did not answer on $socket within ${kStartTimeout}s"
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-
-    if [[ $with_queue == yes ]]; then
-        add_queue "$kDefaultQueue" yes
+    if ((waited >= kStartTimeout * 10)); then
+      show_log
+      stop_scheduler "$pid"
+      die "cupsd did not answer on $socket within ${kStartTimeout}s"
     fi
-    echo "cups-sandbox: cupsd $pid runs; CUPS_SERVER=$socket; jobs in $jobs"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+
+  if [[ $with_queue == yes ]]; then
+    add_queue "$kDefaultQueue" yes
+  fi
+  echo "cups-sandbox: cupsd $pid runs; CUPS_SERVER=$socket; jobs in $jobs"
 }
 
 cmd_stop() {
-    [[ -n ${1:-} ]] || usage
-    # Nothing to stop where there is no folder; don't create one.
-    [[ -d $1 ]] || return 0
-    set_paths no "$1"
-    stop_scheduler
+  [[ -n ${1:-} ]] || usage
+  # Nothing to stop where there is no folder; don't create one.
+  [[ -d $1 ]] || return 0
+  set_paths no "$1"
+  stop_scheduler
 }
 
 require_running() {
-    answers || die "no sandbox scheduler answers on $socket"
+  answers || die "no sandbox scheduler answers on $socket"
 }
 
 cmd_add() {
-    local queue=$kDefaultQueue with_ppd=yes arg
-    local -a papers=()
-    set_paths no "${1:-}"
-    shift
-    for arg in "$@"; do
-        case $arg in
-            --no-ppd) with_ppd=no ;;
-            --ppd=?*) with_ppd=${arg#--ppd=} ;;
-            --papers=?*) IFS=, read -r -a papers <<<"${arg#--papers=}" ;;
-            -*) usage ;;
-            *) queue=$arg ;;
-        esac
-    done
-    if ((${#papers[@]} > 0)) && [[ $with_ppd != yes ]]; then
-        usage
-    fi
-    require_running
-    add_queue "$queue" "$with_ppd" "${papers[@]}"
+  local queue=$kDefaultQueue with_ppd=yes arg
+  local -a papers=()
+  set_paths no "${1:-}"
+  shift
+  for arg in "$@"; do
+    case $arg in
+      --no-ppd) with_ppd=no ;;
+      --ppd=?*) with_ppd=${arg#--ppd=} ;;
+      --papers=?*) IFS=, read -r -a papers <<<"${arg#--papers=}" ;;
+      -*) usage ;;
+      *) queue=$arg ;;
+    esac
+  done
+  if ((${#papers[@]} > 0)) && [[ $with_ppd != yes ]]; then
+    usage
+  fi
+  require_running
+  add_queue "$queue" "$with_ppd" "${papers[@]}"
 }
 
 cmd_remove() {
-    set_paths no "${1:-}"
-    require_running
-    client "$(find_tool lpadmin)" -x "${2:-$kDefaultQueue}"
+  set_paths no "${1:-}"
+  require_running
+  client "$(find_tool lpadmin)" -x "${2:-$kDefaultQueue}"
 }
 
 cmd_disable() {
-    local queue
-    set_paths no "${1:-}"
-    queue=${2:-$kDefaultQueue}
-    require_running
-    client "$(find_tool cupsreject)" -r "disabled by the test suite" "$queue"
-    client "$(find_tool cupsdisable)" -r "disabled by the test suite" "$queue"
+  local queue
+  set_paths no "${1:-}"
+  queue=${2:-$kDefaultQueue}
+  require_running
+  client "$(find_tool cupsreject)" -r "disabled by the test suite" "$queue"
+  client "$(find_tool cupsdisable)" -r "disabled by the test suite" "$queue"
 }
 
 cmd_pause() {
-    local queue
-    set_paths no "${1:-}"
-    queue=${2:-$kDefaultQueue}
-    require_running
-    client "$(find_tool cupsdisable)" -r "paused by the test suite" "$queue"
+  local queue
+  set_paths no "${1:-}"
+  queue=${2:-$kDefaultQueue}
+  require_running
+  client "$(find_tool cupsdisable)" -r "paused by the test suite" "$queue"
 }
 
 cmd_enable() {
-    local queue
-    set_paths no "${1:-}"
-    queue=${2:-$kDefaultQueue}
-    require_running
-    client "$(find_tool cupsenable)" "$queue"
-    client "$(find_tool cupsaccept)" "$queue"
+  local queue
+  set_paths no "${1:-}"
+  queue=${2:-$kDefaultQueue}
+  require_running
+  client "$(find_tool cupsenable)" "$queue"
+  client "$(find_tool cupsaccept)" "$queue"
 }
 
 cmd_status() {
-    set_paths no "${1:-}"
-    require_running
-    client "$(find_tool lpstat)" -t
+  set_paths no "${1:-}"
+  require_running
+  client "$(find_tool lpstat)" -t
 }
 
 cmd_env() {
-    set_paths no "${1:-}"
-    printf 'CUPS_SERVER=%s\nZANOMI_CUPS_JOBS=%s\n' "$socket" "$jobs"
+  set_paths no "${1:-}"
+  printf 'CUPS_SERVER=%s\nZANOMI_CUPS_JOBS=%s\n' "$socket" "$jobs"
 }
 
 [[ $# -ge 2 ]] || usage
 command=$1
 shift
 case $command in
-    start) cmd_start "$@" ;;
-    stop) cmd_stop "$@" ;;
-    add) cmd_add "$@" ;;
-    remove) cmd_remove "$@" ;;
-    disable) cmd_disable "$@" ;;
-    pause) cmd_pause "$@" ;;
-    enable) cmd_enable "$@" ;;
-    status) cmd_status "$@" ;;
-    env) cmd_env "$@" ;;
-    *) usage ;;
+  start) cmd_start "$@" ;;
+  stop) cmd_stop "$@" ;;
+  add) cmd_add "$@" ;;
+  remove) cmd_remove "$@" ;;
+  disable) cmd_disable "$@" ;;
+  pause) cmd_pause "$@" ;;
+  enable) cmd_enable "$@" ;;
+  status) cmd_status "$@" ;;
+  env) cmd_env "$@" ;;
+  *) usage ;;
 esac

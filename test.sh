@@ -5,9 +5,17 @@
 # Installs what is missing, builds Zanomi with its tests and runs the whole suite headless.
 # The suite starts its own private CUPS scheduler; the machine's printers are never used.
 #
-# Three runs, all of which must pass: the suite as shipped (build/), the same suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each fuzz target
-# for a bounded time (built in build-asan/ too, see fuzz/run.sh).
+# Three runs, all of which must pass, from the builds of CMakePresets.json:
+#   - the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer and the
+#     program's assertions on (the "sanitize" presets, build-asan/): every test, the windows,
+#     the printing and both programs run from outside included;
+#   - the checks of what is shipped, on the program built as it is shipped (the "shipped"
+#     presets, build/): the Debian package installed and run, the command line's help,
+#     completion and manuals, the licences and the scripts;
+#   - each fuzz target for a bounded time (built in build-asan/ too, see fuzz/run.sh).
+# `ctest --preset test` runs the whole suite on the shipped build as well, once
+# `cmake --build --preset test` has built its test programs; this script leaves that out to
+# keep within seven minutes on two processors, since each test already runs once.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 
@@ -16,7 +24,7 @@ phase_start=$SECONDS
 phase_times=()
 phase_done() {
   local took=$((SECONDS - phase_start))
-  phase_times+=("$(printf '%-36s %4d s' "$1" "$took")")
+  phase_times+=("$(printf '%-44s %4d s' "$1" "$took")")
   echo "time: $1 took $took s"
   phase_start=$SECONDS
 }
@@ -24,34 +32,28 @@ phase_done() {
 scripts/install-deps.sh --test || { echo "FAIL: could not install the packages"; exit 1; }
 phase_done "packages"
 
-# The builds are the presets of CMakePresets.json: "test" in build/ (the program as shipped,
-# with its tests and benchmarks) and "sanitize" in build-asan/ (everything again with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets).
-if ! { cmake --preset test >/dev/null && cmake --build --preset test; }; then
-  echo "FAIL: the build failed"
-  exit 1
-fi
-phase_done "build"
-
-# The sanitizer build is built while the first suite runs: that suite mostly waits on other
-# processes (the program under test, the scheduler, Xvfb), and the processors would otherwise
-# idle. (Building both at once and running both suites at once took longer: the suites then
-# fight over the processors and take more of them.)
+# Both builds at once: the sanitizer build is the longer, and the checks of what is shipped
+# run beside its end.
 asan_log=$(mktemp)
 trap 'rm -f "$asan_log"' EXIT
 (cmake --preset sanitize >/dev/null && cmake --build --preset sanitize) >"$asan_log" 2>&1 &
 asan_build=$!
 
+failed=()
+if cmake --preset test >/dev/null && cmake --build --preset shipped; then
+  phase_done "build as shipped (sanitizer build alongside)"
+  if ! ctest --preset shipped; then
+    failed+=("the checks of what is shipped")
+  fi
+  phase_done "checks of what is shipped"
+else
+  failed+=("the build as shipped (so its checks did not run)")
+fi
+
 # Two tests at a time: most of a test's time is spent waiting on other processes. Tests on the
 # printer's CUPS sandbox take turns (RESOURCE_LOCK), and the desktop tests share its lock, so
 # they never meet either.
 test_jobs=${ZANOMI_TEST_JOBS:-2}
-failed=()
-if ! ctest --preset test -j "$test_jobs"; then
-  failed+=("the test suite")
-fi
-phase_done "tests (sanitizer build alongside)"
-
 if wait "$asan_build"; then
   phase_done "sanitizer build, rest"
   # Fuzzing: every target from its seed corpus for 20 seconds (fuzz/run.sh <target> <seconds>
@@ -64,9 +66,9 @@ if wait "$asan_build"; then
     >"$fuzz_log" 2>&1 &
   fuzzing=$!
   if ! nice -n 5 ctest --preset sanitize -j "$test_jobs"; then
-    failed+=("the sanitizer suite")
+    failed+=("the test suite (with sanitizers)")
   fi
-  phase_done "sanitizer tests (fuzzing alongside)"
+  phase_done "test suite with sanitizers (fuzzing alongside)"
   wait "$fuzzing"
   fuzz_status=$?
   cat "$fuzz_log"
@@ -76,13 +78,13 @@ if wait "$asan_build"; then
   phase_done "fuzzing, rest"
 else
   tail -n 80 "$asan_log"
-  failed+=("the sanitizer build (so neither the sanitizer suite nor fuzzing ran)")
+  failed+=("the sanitizer build (so neither the test suite nor fuzzing ran)")
 fi
 
 printf 'time: %s\n' "${phase_times[@]}"
 
 if ((${#failed[@]} == 0)); then
-  echo "PASS: the whole test suite passed, also with sanitizers, and fuzzing found nothing"
+  echo "PASS: the whole test suite passed with sanitizers, the shipped build passed its checks, and fuzzing found nothing"
   exit 0
 fi
 joined=$(IFS=,; echo "${failed[*]}")

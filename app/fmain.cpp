@@ -365,3 +365,6 @@ void TForm1::plPrev1Print(PrintPreview &, int)
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_fmain.cpp"

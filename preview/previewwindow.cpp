@@ -563,3 +563,6 @@ bool PreviewWindow::handleWheel(QWheelEvent *event)
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_previewwindow.cpp"

@@ -262,3 +262,6 @@ PrintPreview::PrintDialogDriver PrintPreview::setPrintDialogDriver(PrintDialogDr
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_printpreview.cpp"

@@ -178,3 +178,6 @@ bool FieldExitWatcher::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_fieldexitwatcher.cpp"

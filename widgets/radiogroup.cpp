@@ -81,3 +81,6 @@ void RadioGroup::updateTabStops()
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_radiogroup.cpp"

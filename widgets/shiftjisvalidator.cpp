@@ -79,3 +79,6 @@ QValidator::State ShiftJisLengthValidator::validate(QString &input, int &pos) co
 }
 
 } // namespace zanomi
+
+// The meta-object code of the class, compiled with this file rather than on its own.
+#include "moc_shiftjisvalidator.cpp"

@@ -49,7 +49,7 @@
 #include "app/fmain.h"
 #include "preview/previewwindow.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZANOMI_SANITIZED_BUILD)
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -115,7 +115,7 @@ void printLastEventsOnCrash()
 {
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, crashed);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZANOMI_SANITIZED_BUILD)
     // The sanitizers report and end the process on their own; they call this first.
     __sanitizer_set_death_callback(printLastEvents);
 #endif

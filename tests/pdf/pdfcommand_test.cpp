@@ -648,14 +648,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The surroundings of a run ---------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
+// Whether the program under test is the sanitizer build's (tests/CMakeLists.txt).
+#if defined(ZANOMI_SANITIZED_BUILD)
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif

@@ -24,7 +24,7 @@ phase_start=$SECONDS
 phase_times=()
 phase_done() {
   local took=$((SECONDS - phase_start))
-  phase_times+=("$(printf '%-44s %4d s' "$1" "$took")")
+  phase_times+=("$(printf '%-48s %4d s' "$1" "$took")")
   echo "time: $1 took $took s"
   phase_start=$SECONDS
 }

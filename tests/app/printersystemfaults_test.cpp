@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -28,6 +27,7 @@
 #include <QToolButton>
 
 #include "app/fmain.h"
+#include "commandrun.h"
 #include "cupssandbox.h"
 #include "fakeprintersystem.h"
 #include "pdfreadback.h"
@@ -171,18 +171,17 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString pdf = folder.filePath(QStringLiteral("sheet.pdf"));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("CUPS_SERVER"), fake.socketPath());
-    process.setProcessEnvironment(environment);
+    RunOptions onTheFake;
+    onTheFake.environment << QStringLiteral("CUPS_SERVER=") + fake.socketPath();
+    onTheFake.timeoutMs = 60000;
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(ZANOMI_PDF_EXECUTABLE), {pdf});
-    ASSERT_TRUE(process.waitForFinished(60000)) << "zanomi-pdf still runs after a minute";
+    const CommandRun run = runProgram(QStringLiteral(ZANOMI_PDF_EXECUTABLE), {pdf}, onTheFake);
+    ASSERT_TRUE(run.finished) << "zanomi-pdf still runs after a minute";
     const auto took = elapsedOf(clock);
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QString &err = run.err;
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << err.toStdString();
     EXPECT_LT(took, kPrinterSystemAnswerTime + kSlack);
     EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), !row.printerAtStartUp)
         << err.toStdString();

@@ -20,12 +20,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/fmain.h"
+#include "commandrun.h"
 #include "cupssandbox.h"
 #include "generator/randomsource.h"
 #include "pdfreadback.h"
@@ -186,11 +186,10 @@ protected:
     QString commandWorksheet(const QStringList &options, const QString &name)
     {
         const QString path = folder.filePath(name);
-        QProcess command;
-        command.start(kCommand, options + QStringList{path});
-        const bool finished = command.waitForFinished(60000);
-        EXPECT_TRUE(finished && command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0)
-            << QString::fromUtf8(command.readAllStandardError()).toStdString();
+        RunOptions withinAMinute;
+        withinAMinute.timeoutMs = 60000;
+        const CommandRun run = runProgram(kCommand, options + QStringList{path}, withinAMinute);
+        EXPECT_EQ(run.exitCode, 0) << run;
         return path;
     }
 

@@ -63,7 +63,6 @@ namespace zanomi {
 namespace {
 
 const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
-constexpr int kRunTimeoutMs = 120000;
 
 const QString kUsageHint = QStringLiteral("使い方は zanomi-pdf --help で表示できます。\n");
 
@@ -867,8 +866,8 @@ TEST_F(PdfCommandTest, DashWritesTheDocumentIntoAPipe)
     writer.setStandardOutputProcess(&reader);
     reader.start(QStringLiteral("pdfinfo"), {QStringLiteral("-")});
     writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("-")});
-    ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
-    ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
+    ASSERT_TRUE(writer.waitForFinished(kProgramTimeoutMs));
+    ASSERT_TRUE(reader.waitForFinished(kProgramTimeoutMs));
     EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     EXPECT_EQ(writer.readAllStandardError(), QByteArray());
@@ -905,7 +904,7 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         QProcess writer;
         writer.setStandardOutputFile(QStringLiteral("/dev/full"));
         writer.start(kCommand, {QStringLiteral("-")});
-        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
+        ASSERT_TRUE(writer.waitForFinished(kProgramTimeoutMs));
         EXPECT_EQ(writer.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
                   QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません [No space left on device]）.\n"));
@@ -918,8 +917,8 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         // About 200 KB: three times what a pipe holds (64 KiB), so the writer is still
         // sending when the reader has gone.
         writer.start(kCommand, {QStringLiteral("--count"), QStringLiteral("40"), QStringLiteral("-")});
-        ASSERT_TRUE(writer.waitForFinished(kRunTimeoutMs));
-        ASSERT_TRUE(reader.waitForFinished(kRunTimeoutMs));
+        ASSERT_TRUE(writer.waitForFinished(kProgramTimeoutMs));
+        ASSERT_TRUE(reader.waitForFinished(kProgramTimeoutMs));
         EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("%PDF-1.4\n%"));
         EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer.exitCode(), 1);
@@ -1051,7 +1050,7 @@ public:
 
     // Waits at most timeoutMs for the end: the exit status (128 + signal when killed, -1 when
     // it has not ended), and all of standard error once it has.
-    std::pair<int, QByteArray> finish(int timeoutMs = kRunTimeoutMs)
+    std::pair<int, QByteArray> finish(int timeoutMs = kProgramTimeoutMs)
     {
         int status = 0;
         if (m_pid > 0 && !m_ended) {

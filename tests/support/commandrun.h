@@ -15,6 +15,10 @@
 
 namespace zanomi {
 
+// How long a program run by a test may take to start, and again to end, unless told otherwise:
+// generous, for the sanitizer build starts slowly.
+inline constexpr int kProgramTimeoutMs = 120000;
+
 struct CommandRun
 {
     bool finished = false; // false when it did not start, or ran past its time
@@ -34,7 +38,7 @@ struct RunOptions
     std::function<void()> inChild;                // runs in the child before exec
     std::function<void(QProcess &)> whileRunning; // runs once the process has started
     QStringList environment;                      // NAME=value set, -NAME removed
-    int timeoutMs = 120000;                       // to start, and again to end
+    int timeoutMs = kProgramTimeoutMs;            // to start, and again to end
 };
 
 // Runs the program to its end, or kills it once its time is up.

@@ -82,6 +82,7 @@ TForm1::~TForm1()
     for (QObject *child : children())
         child->disconnect(this);
     plPrev1->OnPrint = nullptr;
+    plPrev1->OnPaperChange = nullptr;
 }
 
 void TForm1::createControls()
@@ -196,6 +197,9 @@ void TForm1::connectHandlers()
     m_exitWatcher->watch(edtMax, [this] { return runReported([this] { edtMaxExit(); }); });
 
     plPrev1->OnPrint = [this](PrintPreview &sender, int page) { plPrev1Print(sender, page); };
+    plPrev1->OnPaperChange = [this](PrintPreview &sender, const PaperFrame &paper) {
+        plPrev1PaperChange(sender, paper);
+    };
 }
 
 void TForm1::FormCreate()
@@ -227,6 +231,13 @@ void TForm1::measurePrinterPage()
 {
     m_pageGeometry = measurePageGeometry(
         [this](int code) { return plSetPrinter1.PrinterMetric(code); });
+}
+
+PageFrame TForm1::printerPageFrameNow()
+{
+    measurePrinterPage();
+    return printerPageFrame(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth,
+                            plSetPrinter1.paperFrame());
 }
 
 // The settings rules, shared by every event that repairs the range and recomposes the
@@ -332,11 +343,7 @@ void TForm1::btnPreviewClick()
 {
     QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
 
-    // The page of the printer the worksheet is for, measured again: the teacher may have
-    // chosen another printer in the print dialog since the window was shown.
-    measurePrinterPage();
-    const PageFrame frame = printerPageFrame(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop,
-                                             m_pageGeometry.PrintWidth, plSetPrinter1.paperFrame());
+    const PageFrame frame = printerPageFrameNow();
 
     // The builder takes its steps through the window's own: each reads the controls as it
     // runs and hands the step back to the builder.
@@ -354,6 +361,15 @@ void TForm1::btnPreviewClick()
         ? QStringLiteral("どの問題も答えは１つです")
         : QStringLiteral("別解のある問題: %1 問（解答用紙に「%2」）").arg(withOtherAnswers).arg(otherAnswerMarkText());
     plPrev1->Preview();
+}
+
+void TForm1::plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper)
+{
+    // The printer picked in the print dialog gets the worksheet on view laid out for its
+    // page, as if it had been the program's printer from the start.
+    const PageFrame frame = printerPageFrameNow();
+    if (PaperFrame{frame.paper, frame.printableArea} == paper)
+        m_worksheet.recordAgain(sender, frame, QuestionNumber);
 }
 
 void TForm1::plPrev1Print(PrintPreview &, int)

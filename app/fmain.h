@@ -75,6 +75,7 @@ public:
     void edtMaxExit();
     void btnPreviewClick();
     void plPrev1Print(PrintPreview &sender, int page);
+    void plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper);
 
     // Workers.
     void MakeData(int kind, int placement);
@@ -99,6 +100,9 @@ private:
     void applySettingsRules();
     // The printer's page into PageGeometry, as the window is shown and before every build.
     void measurePrinterPage();
+    // The frame the printer's page gives a worksheet, measured now: the teacher may have
+    // chosen another printer in the print dialog since the window was shown.
+    PageFrame printerPageFrameNow();
     void applyPlacementRule();
     // The worksheet the controls ask for, read from them now.
     WorksheetPlan worksheetPlan() const;

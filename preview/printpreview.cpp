@@ -207,27 +207,25 @@ int PrintPreview::printPages(const std::vector<int> &pages)
 {
     if (!m_printer.hasPrinter())
         throwNoPrinter(m_printer);
-    std::vector<int> printed;
-    std::vector<const RecordedPage *> content;
-    for (int page : pages) {
-        Q_ASSERT_X(page >= 1 && page <= pageCount(), "PrintPreview::printPages",
-                   "page number outside the document");
-        if (page >= 1 && page <= pageCount()) {
-            printed.push_back(page);
-            content.push_back(&this->pages()[size_t(page - 1)]);
-        }
-    }
-    if (printed.empty())
+    if (pages.empty())
         return 0;
 
     QString waits;
+    std::vector<int> printed;
     {
         const WaitCursor busy;
-        // Pages recorded for another printer's paper go out placed on this one's, all inside
-        // its printable area; the preview shows them so from now on.
-        const PaperFrame paper = m_printer.paperFrame();
-        if (placement().frame != paper)
-            placeOn(placementOnPaper(this->pages(), paper));
+        layOutFor(m_printer.paperFrame());
+        std::vector<const RecordedPage *> content;
+        for (int page : pages) {
+            Q_ASSERT_X(page >= 1 && page <= pageCount(), "PrintPreview::printPages",
+                       "page number outside the document");
+            if (page >= 1 && page <= pageCount()) {
+                printed.push_back(page);
+                content.push_back(&this->pages()[size_t(page - 1)]);
+            }
+        }
+        if (printed.empty())
+            return 0;
         const QByteArray pdf = renderPdf(content, Title);
         QPrinter &printer = m_printer.printer();
         if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -249,6 +247,18 @@ int PrintPreview::printPages(const std::vector<int> &pages)
     if (!waits.isEmpty())
         reportError(waits);
     return int(printed.size());
+}
+
+void PrintPreview::layOutFor(const PaperFrame &paper)
+{
+    if (placement().frame == paper)
+        return;
+    // Recorded again for this paper by whoever made the document.
+    if (const PaperChangeHandler handler = OnPaperChange)
+        handler(*this, paper);
+    // What was not recorded again goes out as it is, placed whole inside the printable area.
+    if (placement().frame != paper)
+        placeOn(placementOnPaper(this->pages(), paper));
 }
 
 PrintPreview::PreviewDriver PrintPreview::setPreviewDriver(PreviewDriver driver)

@@ -17,8 +17,9 @@
 // is stopped the job waits in its queue and prints once it is resumed; its pages count, and
 // the teacher is told why nothing comes out yet.
 // The job goes out on the stored paper (A4 where the printer has it), whatever the dialog
-// showed; pages recorded for another printer are placed whole inside this one's printable
-// area, and the preview shows them so from then on.
+// showed. A document recorded for another printer's paper is recorded again for this one
+// (OnPaperChange) before anything is printed, and the preview shows it so from then on; what
+// cannot be recorded again (no handler) is placed whole inside this printer's printable area.
 //
 // Tests drive the modal windows from inside their own event loops: with a preview driver
 // set, Preview() shows the window as usual and, once its modal loop runs, calls the driver
@@ -34,6 +35,7 @@
 #include <QStringList>
 
 #include "render/pagedocument.h"
+#include "render/pageplacement.h"
 
 class QPrintDialog;
 class QWidget;
@@ -49,6 +51,7 @@ class PrintPreview : public QObject, public PageDocument
 
 public:
     using PrintHandler = std::function<void(PrintPreview &sender, int page)>;
+    using PaperChangeHandler = std::function<void(PrintPreview &sender, const PaperFrame &paper)>;
     using PreviewDriver = std::function<void(PreviewWindow &window)>;
     using PrintDialogDriver = std::function<void(QPrintDialog &dialog)>;
 
@@ -69,6 +72,11 @@ public:
     // Fired once per printed page with its 1-based number, after the printer system took
     // the job that holds it.
     PrintHandler OnPrint;
+
+    // Fired before printing when the printer's paper (or the printer) is no longer the one the
+    // document was recorded for: the handler records the same document again, laid out for
+    // that paper. Pages it leaves on another paper are placed on this one as they are.
+    PaperChangeHandler OnPaperChange;
 
     void BeginDoc() override;
     void EndDoc() override;
@@ -98,6 +106,8 @@ public:
 
 private:
     void restoreCursor();
+    // The document on this paper, recorded again or placed (OnPaperChange).
+    void layOutFor(const PaperFrame &paper);
 
     PrinterSettings &m_printer;
     bool m_busyCursor = false;

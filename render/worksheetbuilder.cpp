@@ -86,7 +86,27 @@ void WorksheetBuilder::record(PageDocument &document, const PageFrame &frame, co
 void WorksheetBuilder::record(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
                               WorksheetNumber &number, const WorksheetSteps &steps)
 {
+    m_recorded.reset();
     recordWorksheet(document, frame, headerContentOf(plan), number, steps);
+    m_recorded = plan;
+}
+
+bool WorksheetBuilder::recordAgain(PageDocument &document, const PageFrame &frame, const WorksheetNumber &number)
+{
+    if (!m_recorded)
+        return false;
+    const WorksheetPlan plan = *m_recorded;
+    // Every hint was chosen when the question figures were first drawn: drawn again, they
+    // take nothing from a random source, and this one only stands in for the program's.
+    RandomSource unused;
+    WorksheetSteps steps;
+    steps.generate = [] {};
+    steps.drawFigure = [this, &plan, &unused](PageSurface &surface, int slot, FigureForm form) {
+        drawFigure(surface, slot, form, slotPlace(slot), plan, unused);
+    };
+    WorksheetNumber running = number;
+    recordWorksheet(document, frame, headerContentOf(plan), running, steps);
+    return true;
 }
 
 int WorksheetBuilder::puzzlesWithOtherAnswers() const

@@ -11,6 +11,8 @@
 // of its own (making the puzzles, drawing one figure), which reads its controls at that moment
 // and hands the step on to the builder.
 
+#include <optional>
+
 #include <QString>
 
 #include "generator/generator.h"
@@ -80,6 +82,13 @@ public:
     void record(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
                 WorksheetNumber &number, const WorksheetSteps &steps);
 
+    // Records the worksheet recorded last once more, laid out for another frame (the printer
+    // picked in the print dialog): the same puzzles, hints, number and texts, drawn exactly as
+    // if that printer's page had been the frame from the start. Takes nothing from the program's
+    // random source, and leaves the running number as it is (the pages already printed stay
+    // counted). False, and the document untouched, when no worksheet was recorded yet.
+    bool recordAgain(PageDocument &document, const PageFrame &frame, const WorksheetNumber &number);
+
     [[nodiscard]] const ProblemSet &puzzles() const { return m_puzzles; }
     [[nodiscard]] int vertexCount() const { return m_vertexCount; }
     // Puzzles of the worksheet with more than one answer, the hints shown considered.
@@ -87,6 +96,8 @@ public:
 
 private:
     ProblemSet m_puzzles{};
+    // The plan of the worksheet recorded last, for recordAgain().
+    std::optional<WorksheetPlan> m_recorded;
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
     // The hint each question figure showed, for its answer figure.
     WorksheetFigures m_figures;

@@ -35,6 +35,7 @@
 #include "pageinspection.h"
 #include "widgets/errorreport.h"
 #include "app/fmain.h"
+#include "generator/randomsource.h"
 #include "render/pagesurface.h"
 #include "render/pageplacement.h"
 #include "pdfreadback.h"
@@ -694,14 +695,190 @@ TEST_F(PaperPrintingAfterAnotherPrinter, LeavesEveryLaterSheetWhole)
         expectSoundJob(step.job, step.printer, step.pages, reference);
     }
 
-    // The last sheet is FinePrint's as at the start: unscaled, its header where it was.
+    // The last sheet is FinePrint's as the first preview showed it before it went to the
+    // Letter printer: unscaled, its header where it was.
     EXPECT_TRUE(steps[2].pages.front().placement().isUnscaled());
-    const std::vector<TextCommand> first = textsOf(steps[0].pages.front());
+    ASSERT_FALSE(steps[0].shown.empty());
+    const std::vector<TextCommand> first = textsOf(steps[0].shown.front());
     const std::vector<TextCommand> last = textsOf(steps[2].pages.front());
     ASSERT_GE(first.size(), 5u);
     ASSERT_GE(last.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(last[i].topLeft, first[i].topLeft) << last[i].text.toStdString();
+}
+
+// ---- A printer picked in the print dialog ----------------------------------------------------
+
+// Queues of the sandbox that the program takes at start-up or the teacher picks in the dialog.
+struct PickedQueue
+{
+    const char *name;
+    const char *papers;
+};
+constexpr PickedQueue kA4Narrow{"Zanomi_pick_a4_6mm", "A4:18"};
+constexpr PickedQueue kA4Wide{"Zanomi_pick_a4_25mm", "A4:72"};
+constexpr PickedQueue kLetterOnly{"Zanomi_pick_letter", "Letter:72"};
+
+struct PickCase
+{
+    const char *name;
+    PickedQueue atStartUp;
+    PickedQueue picked;
+};
+
+void PrintTo(const PickCase &c, std::ostream *os) { *os << c.name; }
+
+// Two printed worksheets, the first printed on the printer the dialog was left on, the next
+// one made and printed afterwards, and the first sheet as the preview showed it once printed.
+struct TwoWorksheets
+{
+    std::vector<std::vector<PdfText>> first;
+    std::vector<std::vector<PdfText>> next;
+    std::vector<QSizeF> firstPaper;
+    std::vector<RecordedPage> firstShownAfterPrinting;
+};
+
+class PaperPrintingOnThePickedPrinter : public SettingsWindowOnSandbox, public ::testing::WithParamInterface<PickCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const PickedQueue &queue : {kA4Narrow, kA4Wide, kLetterOnly})
+            runCupsSandbox({QStringLiteral("add"), QString::fromLatin1(queue.name),
+                            QStringLiteral("--papers=") + QString::fromLatin1(queue.papers)});
+    }
+    static void TearDownTestSuite()
+    {
+        for (const PickedQueue &queue : {kA4Narrow, kA4Wide, kLetterOnly})
+            runCupsSandbox({QStringLiteral("remove"), QString::fromLatin1(queue.name)});
+    }
+
+    // A fresh window whose printer at start-up is `queue`, seeded alike every time, with the
+    // date line and the longest question line; then a worksheet printed with `answer`, and the
+    // next one printed as it comes.
+    TwoWorksheets printTwo(const PickedQueue &queue, const DialogAnswer &answer)
+    {
+        TwoWorksheets printed;
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->plSetPrinter1.selectPrinter(QString::fromLatin1(queue.name));
+        form->plSetPrinter1.SelectPaper(kPaperA4);
+        EXPECT_EQ(form->plSetPrinter1.printerName(), QString::fromLatin1(queue.name));
+        QTest::mouseClick(form->rgDate->button(1), Qt::LeftButton);
+        form->edtQuestMes1->setText(kLongestLine);
+        programRandom().seed(2026);
+
+        for (const DialogAnswer &each : {answer, DialogAnswer(allPages)}) {
+            const int before = lastPrintedJobId();
+            const PreviewSession session = previewAndPrint({each});
+            EXPECT_TRUE(session.opened);
+            EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+            const std::optional<PrintedJob> job = waitForPrintedJob(before);
+            EXPECT_TRUE(job);
+            if (!job)
+                return printed;
+            if (printed.first.empty()) {
+                printed.first = readPdfTexts(job->dataPath);
+                for (int page = 0; page < int(printed.first.size()); ++page)
+                    printed.firstPaper.push_back(pdfPageSize(job->dataPath, page));
+                printed.firstShownAfterPrinting = form->plPrev1->pages();
+            } else {
+                printed.next = readPdfTexts(job->dataPath);
+            }
+        }
+        return printed;
+    }
+};
+
+void expectSameWords(const std::vector<std::vector<PdfText>> &printed, const std::vector<std::vector<PdfText>> &expected)
+{
+    ASSERT_EQ(printed.size(), 2u);
+    ASSERT_EQ(printed.size(), expected.size());
+    for (std::size_t page = 0; page < printed.size(); ++page) {
+        SCOPED_TRACE(page == 0 ? "question sheet" : "answer sheet");
+        ASSERT_EQ(printed[page].size(), expected[page].size());
+        for (std::size_t i = 0; i < printed[page].size(); ++i) {
+            const PdfText &word = printed[page][i];
+            const PdfText &want = expected[page][i];
+            EXPECT_EQ(word.text, want.text);
+            EXPECT_NEAR(word.box.left(), want.box.left(), 0.01) << word.text.toStdString();
+            EXPECT_NEAR(word.box.top(), want.box.top(), 0.01) << word.text.toStdString();
+            EXPECT_NEAR(word.box.width(), want.box.width(), 0.01) << word.text.toStdString();
+            EXPECT_NEAR(word.box.height(), want.box.height(), 0.01) << word.text.toStdString();
+        }
+    }
+}
+
+// The worksheet on view, printed on a printer picked in the dialog, comes out exactly as that
+// printer prints it when it is the program's printer from the start (the same puzzles, number
+// and texts, the same seed): the same words in the same boxes on the same paper; the preview
+// shows it so once printed, and the next worksheet is made for that printer.
+TEST_P(PaperPrintingOnThePickedPrinter, PrintsWhatThatPrinterPrintsFromTheStart)
+{
+    const PickCase &c = GetParam();
+    const QString picked = QString::fromLatin1(c.picked.name);
+    const TwoWorksheets viaDialog = printTwo(c.atStartUp, allPagesOn(picked));
+    EXPECT_EQ(form->plSetPrinter1.printerName(), picked);
+    const TwoWorksheets fromStart = printTwo(c.picked, allPages);
+
+    {
+        SCOPED_TRACE("the worksheet on view, printed on the printer picked in the dialog");
+        expectSameWords(viaDialog.first, fromStart.first);
+        ASSERT_EQ(viaDialog.firstPaper.size(), fromStart.firstPaper.size());
+        for (std::size_t page = 0; page < viaDialog.firstPaper.size(); ++page) {
+            EXPECT_NEAR(viaDialog.firstPaper[page].width(), fromStart.firstPaper[page].width(), 0.5);
+            EXPECT_NEAR(viaDialog.firstPaper[page].height(), fromStart.firstPaper[page].height(), 0.5);
+        }
+    }
+    {
+        SCOPED_TRACE("the preview once printed");
+        const auto &shown = viaDialog.firstShownAfterPrinting;
+        const auto &expected = fromStart.firstShownAfterPrinting;
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t page = 0; page < shown.size(); ++page) {
+            EXPECT_EQ(shown[page].placement(), expected[page].placement());
+            const std::vector<TextCommand> texts = textsOf(shown[page]);
+            const std::vector<TextCommand> want = textsOf(expected[page]);
+            ASSERT_EQ(texts.size(), want.size());
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_EQ(texts[i].text, want[i].text);
+                EXPECT_EQ(texts[i].topLeft, want[i].topLeft) << texts[i].text.toStdString();
+                EXPECT_EQ(texts[i].font.height, want[i].font.height) << texts[i].text.toStdString();
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("the next worksheet");
+        expectSameWords(viaDialog.next, fromStart.next);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PaperPrintingOnThePickedPrinter,
+    ::testing::Values(PickCase{"a4_6mm_then_a4_25mm", kA4Narrow, kA4Wide},
+                      PickCase{"a4_25mm_then_a4_6mm", kA4Wide, kA4Narrow},
+                      PickCase{"a4_6mm_then_letter", kA4Narrow, kLetterOnly},
+                      PickCase{"letter_then_a4_6mm", kLetterOnly, kA4Narrow},
+                      PickCase{"a4_25mm_then_letter", kA4Wide, kLetterOnly},
+                      PickCase{"letter_then_a4_25mm", kLetterOnly, kA4Wide}),
+    [](const ::testing::TestParamInfo<PickCase> &info) { return std::string(info.param.name); });
+
+// Laid out again for the printer picked the second time, the worksheet keeps the pages its
+// first printing counted: the number goes on from there.
+class PaperPrintingAgainOnAnotherPrinter : public PaperPrintingOnThePickedPrinter
+{
+};
+
+TEST_F(PaperPrintingAgainOnAnotherPrinter, KeepsCountingThePages)
+{
+    const PreviewSession session = previewAndPrint({allPages, allPagesOn(QString::fromLatin1(kA4Wide.name))});
+    ASSERT_TRUE(session.opened);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(session.numberAfterEachPrint, QStringList({QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(form->plSetPrinter1.printerName(), QString::fromLatin1(kA4Wide.name));
+    EXPECT_LT(form->plPrev1->placement().scale, 1.0) << "laid out for the wide margins";
 }
 
 // When the printer system refuses the job: the reason in a message, no number raised, and

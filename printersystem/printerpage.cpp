@@ -81,8 +81,9 @@ std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
 }
 
 // The margins the printer keeps on A4: those of its A4 paper (the one named as the toolkit
-// names A4 first, else any that is A4; the last description of that PPD name counts), else
-// those it keeps on sheets of any size, else none.
+// names A4 first, else any that is A4; the last description of that PPD name counts). A
+// printer without A4 keeps on an A4 sheet what it keeps on any paper it has: on each side the
+// widest margin of its papers and of its sheets of any size.
 QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
 {
     if (!ppd)
@@ -100,8 +101,14 @@ QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
             ->margins;
     }
     // The PPD's margins for sizes of the user's choosing (left, bottom, right, top).
-    return QMarginsF(ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2],
-                     ppd->custom_margins[1]);
+    QMarginsF widest(ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2], ppd->custom_margins[1]);
+    for (const Paper &paper : papers) {
+        widest.setLeft(std::max(widest.left(), paper.margins.left()));
+        widest.setTop(std::max(widest.top(), paper.margins.top()));
+        widest.setRight(std::max(widest.right(), paper.margins.right()));
+        widest.setBottom(std::max(widest.bottom(), paper.margins.bottom()));
+    }
+    return widest;
 }
 
 } // namespace

@@ -48,13 +48,26 @@ QTransform PagePlacement::sheetToPaper() const
     return QTransform(scale, 0, 0, scale, offset.x(), offset.y());
 }
 
-QRect PagePlacement::sheetArea() const
+QRect PaperFrame::inkArea() const
 {
-    if (frame.printableArea.isEmpty())
-        return {};
-    const QRect &area = frame.printableArea;
+    const QRect clear = QRect(QPoint(0, 0), paper)
+                            .adjusted(kPaperEdgeClearance, kPaperEdgeClearance, -kPaperEdgeClearance,
+                                      -kPaperEdgeClearance);
+    // A printable area wholly within that band keeps what it has.
+    const QRect area = usableArea() & clear;
+    return area.isEmpty() ? usableArea() : area;
+}
+
+namespace {
+
+// An area of the paper in sheet units, rounded inward so that nothing drawn inside it can
+// leave it on paper.
+QRect inSheetUnits(const QRect &area, const PagePlacement &placement)
+{
     // A hair of slack, so that an area already on whole units is not lost to rounding.
     constexpr double kSlack = 1e-6;
+    const double scale = placement.scale;
+    const QPointF offset = placement.offset;
     const int left = int(std::ceil((area.left() - offset.x()) / scale - kSlack));
     const int top = int(std::ceil((area.top() - offset.y()) / scale - kSlack));
     const int right = int(std::floor((area.left() + area.width() - offset.x()) / scale + kSlack));
@@ -62,11 +75,25 @@ QRect PagePlacement::sheetArea() const
     return QRect(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
 }
 
+} // namespace
+
+QRect PagePlacement::sheetArea() const
+{
+    if (frame.printableArea.isEmpty())
+        return {};
+    return inSheetUnits(frame.printableArea, *this);
+}
+
+QRect PagePlacement::sheetInkArea() const
+{
+    return inSheetUnits(frame.inkArea(), *this);
+}
+
 PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double largestScale)
 {
     PagePlacement placement;
     placement.frame = frame;
-    const QRect area = frame.usableArea();
+    const QRect area = frame.inkArea();
     if (area.isEmpty())
         return placement;
 
@@ -102,7 +129,14 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
                                       : Range{area.top() - scale * bodyTop,
                                               area.top() + area.height() - scale * (body.top() + body.height())};
     placement.scale = scale;
-    placement.offset = QPointF(within(wanted.x(), across), within(wanted.y(), down));
+    // Drawn smaller or on other paper, the sheet is centred where it may stand; on A4 at its
+    // own size it moves down as little as it must, and centred across once it has to move
+    // sideways at all.
+    const bool centred = !body.isEmpty() && (scale < 1.0 || !onSheet);
+    const auto middle = [](Range range) { return (range.low + range.high) / 2; };
+    const bool stays = wanted.x() >= across.low && wanted.x() <= across.high;
+    placement.offset = QPointF(within(centred || !stays ? middle(across) : wanted.x(), across),
+                               within(centred ? middle(down) : wanted.y(), down));
     return placement;
 }
 

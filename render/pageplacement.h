@@ -32,6 +32,9 @@ struct PaperFrame
 
     // The area anything may be drawn in: the printable area, or the whole paper.
     QRect usableArea() const { return printableArea.isEmpty() ? QRect(QPoint(0, 0), paper) : printableArea; }
+    // Where anything to be seen may stand: the usable area, kPaperEdgeClearance inside the
+    // paper's edge at least (the usable area itself where nothing of it is that far inside).
+    QRect inkArea() const;
     // Whether the paper is the A4 sheet itself. A4 measured in whole printer dots comes out a
     // fraction of a millimetre short; within half a millimetre it is the sheet.
     bool isSheet() const;
@@ -52,6 +55,8 @@ struct PagePlacement
     // The printable area in sheet units, rounded inward so that nothing drawn inside it can
     // leave the printable area on paper; empty when the frame has no printable area.
     QRect sheetArea() const;
+    // The frame's ink area in sheet units, rounded inward likewise.
+    QRect sheetInkArea() const;
 
     bool operator==(const PagePlacement &) const = default;
 };
@@ -70,9 +75,10 @@ struct SheetNeeds
 
 // The placement that draws the sheet as large as it can be, never above `largestScale` nor
 // larger than the paper takes the whole sheet, with the body and the header inside the frame's
-// printable area (the header standing from the area's corner as placed). An A4 sheet whose
-// needs are met where it is stays there unscaled; any other is scaled just enough and moved as
-// little as it can be from the middle of the paper (from the paper's corner on A4).
+// ink area (the header standing from the printable area's corner as placed). An A4 sheet whose
+// needs are met where it is stays there unscaled; one that has to move moves down as little as
+// it can, and is centred across once it must move sideways; a sheet drawn smaller, or on other
+// paper, is centred in the ink area, the header above the body.
 [[nodiscard]] PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs,
                                      double largestScale = 1.0);
 

@@ -336,8 +336,8 @@ QRect textRoom(PageSurface &surface, QPoint centre)
 {
     QRect paper(kPaperEdgeClearance, kPaperEdgeClearance, kSheetWidth - 2 * kPaperEdgeClearance,
                 kSheetHeight - 2 * kPaperEdgeClearance);
-    if (const RecordedPage *page = surface.canvas().target(); page && !page->printableArea().isEmpty())
-        paper &= page->printableArea();
+    if (const RecordedPage *page = surface.canvas().target())
+        paper = page->placement().sheetInkArea();
     QRect room(centre - QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight),
                centre + QPoint(kFigureRoomHalfWidth, kFigureRoomHalfHeight));
     if (room.left() - 2 * kFigureRoomHalfWidth < 0)

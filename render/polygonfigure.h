@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "generator/problemset.h"
+#include "render/sheet.h"
 #include "render/textplacement.h"
 
 namespace zanomi {
@@ -78,7 +79,6 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
 // paper's edge than 3 mm, whatever the printer's margins.
 inline constexpr int kFigureRoomHalfWidth = 435;
 inline constexpr int kFigureRoomHalfHeight = 410;
-inline constexpr int kPaperEdgeClearance = 30;
 
 // The room between an upright edge of the hexagon and its value.
 inline constexpr int kUprightLabelGap = 10;

@@ -14,6 +14,11 @@ inline constexpr int kSheetWidth = 2100;
 inline constexpr int kSheetHeight = 2970;
 inline constexpr double kUnitsPerInch = 254.0;
 
+// Nothing to be seen stands nearer the paper's edge than this (3 mm), whatever the printer's
+// margins: closer, a printer that claims to reach the edge cuts it off, and a pupil's hand
+// covers it.
+inline constexpr int kPaperEdgeClearance = 30;
+
 // The face the worksheet asks for; at start-up it is mapped onto an installed Gothic face
 // (render/fontsetup.cpp).
 inline QString worksheetFace()

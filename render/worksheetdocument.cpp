@@ -158,7 +158,8 @@ constexpr double kFitStep = 0.98;
 bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
 {
     for (const RecordedPage &page : pages) {
-        const QRect area = sheetFrameOf(page.placement());
+        // Everything stands inside the printable area and clear of the paper's edge.
+        const QRect area = page.placement().sheetInkArea();
         const std::vector<DrawnExtent> drawn = drawnExtents(page);
         const std::size_t header = std::min(std::size_t(std::max(headerCommands, 0)), drawn.size());
         for (std::size_t i = 0; i < drawn.size(); ++i) {

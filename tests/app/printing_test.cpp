@@ -504,10 +504,11 @@ bool overCircle(const QRectF &box, const PaperCircle &circle)
     return std::hypot(dx, dy) < circle.radius;
 }
 
-// A worksheet job as the printer must get it: on the paper asked for, with every word inside
-// the printable area, the header (every word standing above the top of the figures' first
-// row) clear of each circle and of every other word, the whole sheet there, and nothing smaller than on the
-// reference sheet times the scale the sheet was drawn at.
+// A worksheet job as the printer must get it: on the paper asked for, with every word and
+// every circle inside the printable area and 3 mm off the paper's edge, the header (every word
+// standing above the top of the figures' first row) clear of each circle and of every other
+// word, the whole sheet there, a sheet drawn smaller centred across the printable area, and
+// nothing smaller than on the reference sheet times the scale the sheet was drawn at.
 void expectSoundJob(const PrintedJob &job, const PrinterCase &c, const std::vector<RecordedPage> &pages,
                     const std::vector<PaperSheet> &reference)
 {
@@ -529,14 +530,33 @@ void expectSoundJob(const PrintedJob &job, const PrinterCase &c, const std::vect
         EXPECT_NEAR(sheet.size.height(), c.paperPoints.height(), 1.0);
         EXPECT_EQ(sheet.words.size(), reference[page].words.size()) << "every text of the sheet is on the paper";
 
+        constexpr double kEdgeClearance = 3 * 72 / 25.4; // 3 mm in points
         const QRectF printable = QRectF(QPointF(0, 0), c.paperPoints)
                                      .marginsRemoved(c.margins)
+                                     .intersected(QRectF(QPointF(0, 0), c.paperPoints)
+                                                      .adjusted(kEdgeClearance, kEdgeClearance, -kEdgeClearance,
+                                                                -kEdgeClearance))
                                      .adjusted(-kSlack, -kSlack, kSlack, kSlack);
         const std::vector<PaperCircle> circles = circlesOnPaper(pages[page]);
         ASSERT_FALSE(circles.empty());
         double firstRow = std::numeric_limits<double>::max();
-        for (const PaperCircle &circle : circles)
+        QRectF figures;
+        for (const PaperCircle &circle : circles) {
             firstRow = std::min(firstRow, circle.centre.y() - circle.radius);
+            const QRectF ink(circle.centre - QPointF(circle.radius, circle.radius),
+                             QSizeF(2 * circle.radius, 2 * circle.radius));
+            EXPECT_TRUE(printable.contains(ink)) << "circle outside the printable area: " << ink.left() << ','
+                                                 << ink.top() << ' ' << ink.right() << ',' << ink.bottom();
+            figures |= ink;
+        }
+        for (const PdfText &word : sheet.words) {
+            if (word.box.center().y() >= firstRow)
+                figures |= word.box;
+        }
+        if (scale < 1.0 || pages.front().placement().offset.x() != 0) {
+            EXPECT_NEAR(figures.left() - printable.left(), printable.right() - figures.right(), 2.0)
+                << "a sheet drawn smaller or moved sideways stands in the middle of the printable area";
+        }
         for (const PdfText &word : sheet.words) {
             SCOPED_TRACE(word.text.toStdString());
             EXPECT_TRUE(printable.contains(word.box)) << "outside the printable area: " << word.box.left() << ','
@@ -635,7 +655,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{"area_beyond_the_paper", "A4:-50/-50/645/891", QStringLiteral("A4"), kA4Points, {},
                                   true},
                       PrinterCase{"area_2cm_wide", "A4:288/18/345/824", QStringLiteral("A4"), kA4Points,
-                                  {288, 17.89, 250.28, 18}, false}),
+                                  {288, 17.89, 250.28, 18}, false},
+                      // Printable areas far off centre: a 40 mm top margin and nothing else;
+                      // left 30, top 5, right 5 and bottom 20 mm.
+                      PrinterCase{"top_40mm_only", "A4:0/0/595.28/728.5", QStringLiteral("A4"), kA4Points,
+                                  {0, 113.39, 0, 0}, false},
+                      PrinterCase{"left_30_top_5_right_5_bottom_20mm", "A4:85/57/581/827.7", QStringLiteral("A4"),
+                                  kA4Points, {85, 14.19, 14.28, 57}, true}),
     [](const ::testing::TestParamInfo<PrinterCase> &info) { return std::string(info.param.name); });
 
 // Printing once on another printer leaves no spoiled sheet behind: the preview made after it

@@ -1551,8 +1551,10 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
          {{"A4Small", "A4 Small", a4, "21 21 574.28 820.89"}, {"A4", "A4 210x297", a4, "13 13 582.28 828.89"}}, {}, 13},
         {"A4 only turned", QueueKind::OwnPpd, "ZanomiTurned", "ZanomiTurned",
          {{"A4Rotated", "A4 Landscape", "841.89 595.28", "10 20 831.89 585.28"}}, {}, 10},
-        {"no A4: the margins for any size", QueueKind::OwnPpd, "ZanomiLetter", "ZanomiLetter",
-         {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 14 28 15 29\n", 14, false},
+        {"no A4: the widest of the margins for any size and its papers'", QueueKind::OwnPpd, "ZanomiLetter",
+         "ZanomiLetter", {{"Letter", "US Letter", "612 792", "18 36 594 756"}}, "*HWMargins: 24 28 15 29\n", 24, false},
+        {"Letter only, 1-inch margins: those on A4 too", QueueKind::OwnPpd, "ZanomiLetterOnly", "ZanomiLetterOnly",
+         {{"Letter", "US Letter", "612 792", "72 72 540 720"}}, {}, 72, false},
         {"no description at all", QueueKind::Raw, "ZanomiRaw", "ZanomiRaw", {}, {}, 0},
     };
     for (const QueueCase &c : cases) {
@@ -1603,9 +1605,10 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
 
 // A printer description that claims an impossible printable area: one larger than the paper
 // counts as the paper itself, and one 2 cm wide, too narrow for any sheet, gets the whole
-// sheet drawn small enough to fit in it, as wide margins do. Either way every word stands
-// inside the area, the number left of the name bracket, no word over another, and the
-// question line as little condensed as on a sound printer.
+// sheet drawn small enough to fit in it, as wide margins do; so do areas far off centre and a
+// printer without A4. Every word stands inside the area and 3 mm off the paper's edge, the
+// number left of the name bracket, no word over another, and the question line as little
+// condensed as on a sound printer.
 TEST_F(HeaderOnPrinter, ImpossiblePrintableAreasStillGiveAWholeSheet)
 {
     const QString longest = QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。");
@@ -1622,6 +1625,11 @@ TEST_F(HeaderOnPrinter, ImpossiblePrintableAreasStillGiveAWholeSheet)
         {"a sound printer, for the question line's proportions", "A4:12", QRectF(12, 12, 571.28, 817.89)},
         {"an area larger than the paper", "A4:-50/-50/645/891", QRectF(0, 0, 595.28, 841.89)},
         {"an area 2 cm wide", "A4:288/18/345/824", QRectF(288, 17.89, 57, 806)},
+        // A printer without A4 lends the file the margins it keeps on its own paper.
+        {"Letter only, 1-inch margins", "Letter:72", QRectF(72, 72, 595.28 - 144, 841.89 - 144)},
+        // Far off centre, and reaching the paper's edge: words stay 3 mm (8.5 pt) inside it.
+        {"a 40 mm top margin only", "A4:0/0/595.28/728.5", QRectF(8.5, 113.39, 595.28 - 17, 728.5 - 8.5)},
+        {"left 30, top 5, right 5, bottom 20 mm", "A4:85/57/581/827.7", QRectF(85, 14.19, 581 - 85, 827.7 - 57)},
     };
     double soundProportion = 0;
     for (const Case &c : cases) {

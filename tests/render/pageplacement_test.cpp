@@ -45,8 +45,9 @@ QRect areaWithin(QSize paper, double marginPoints)
 const SheetNeeds kWorksheetNeeds{QRect(QPoint(261, 419), QPoint(1839, 2731)), 365, 1700};
 
 // What the placement must give whatever the frame: the sheet no larger than itself nor than the
-// paper takes it whole, the body inside the printable area, the header's room above it and as
-// wide as it needs.
+// paper takes it whole, the body inside the printable area and 3 mm clear of the paper's edge,
+// the header's room above it and as wide as it needs; drawn smaller or on other paper, the body
+// centred across that area and between the header's room and the area's bottom.
 void expectMeetsNeeds(const PagePlacement &placement, const SheetNeeds &needs)
 {
     const PaperFrame &frame = placement.frame;
@@ -55,13 +56,27 @@ void expectMeetsNeeds(const PagePlacement &placement, const SheetNeeds &needs)
         EXPECT_LE(placement.scale, double(frame.paper.width()) / kA4.width() + 1e-9);
         EXPECT_LE(placement.scale, double(frame.paper.height()) / kA4.height() + 1e-9);
     }
-    const QRectF area(frame.usableArea());
+    const QRectF printable(frame.usableArea());
+    const QRectF ink(frame.inkArea());
+    EXPECT_TRUE(printable.contains(ink));
     const QRectF body = placement.sheetToPaper().mapRect(QRectF(needs.body));
     constexpr double kRounding = 1e-6;
-    EXPECT_TRUE(area.adjusted(-kRounding, -kRounding, kRounding, kRounding).contains(body))
+    EXPECT_TRUE(ink.adjusted(-kRounding, -kRounding, kRounding, kRounding).contains(body))
         << body.left() << ',' << body.top() << ' ' << body.right() << ',' << body.bottom();
-    EXPECT_LE(area.top() + needs.headerDepth * placement.scale, body.top() + kRounding);
-    EXPECT_GE(area.width() + kRounding, needs.headerWidth * placement.scale);
+    const QRectF clear = QRectF(QPointF(0, 0), QSizeF(frame.paper)).adjusted(30, 30, -30, -30);
+    if (printable.intersects(clear)) {
+        EXPECT_TRUE(clear.adjusted(-kRounding, -kRounding, kRounding, kRounding).contains(body))
+            << "3 mm off the paper's edge: " << body.left() << ',' << body.top() << ' ' << body.right() << ','
+            << body.bottom();
+    }
+    EXPECT_LE(printable.top() + needs.headerDepth * placement.scale, body.top() + kRounding);
+    EXPECT_GE(printable.width() + kRounding, needs.headerWidth * placement.scale);
+    if (placement.scale < 1.0 || !frame.isSheet() || placement.offset.x() != 0)
+        EXPECT_NEAR(body.left() - ink.left(), ink.right() - body.right(), 1e-6) << "centred across";
+    if (placement.scale < 1.0 || !frame.isSheet()) {
+        EXPECT_NEAR(body.top() - (ink.top() + needs.headerDepth * placement.scale), ink.bottom() - body.bottom(), 1e-6)
+            << "centred down";
+    }
 }
 
 TEST(FitSheet, KeepsASheetThatFitsAndScalesOrMovesOneThatDoesNot)
@@ -84,10 +99,12 @@ TEST(FitSheet, KeepsASheetThatFitsAndScalesOrMovesOneThatDoesNot)
         // Neither the height nor the width hold it: smaller, just enough.
         {"A4 with 25.4 mm margins", PaperFrame{kA4, areaWithin(kA4, 72)}, 2462.0 / (2731 + 1 - 54), {NAN, NAN}},
         // On Letter the A4 sheet is drawn whole and centred; its margins ask for more.
-        {"Letter without margins", PaperFrame{kLetter, areaWithin(kLetter, 0)}, 2794.0 / 2970,
-         {(2159 - 2100 * 2794.0 / 2970) / 2, 0}},
+        {"Letter without margins", PaperFrame{kLetter, areaWithin(kLetter, 0)}, 2794.0 / 2970, {NAN, NAN}},
         {"Letter with 1-inch margins", PaperFrame{kLetter, areaWithin(kLetter, 72)}, NAN, {NAN, NAN}},
         {"a printable area 2 cm wide", PaperFrame{kA4, QRect(1016, 63, 201, 2843)}, 201.0 / 1700, {NAN, NAN}},
+        // Far off centre: the sheet smaller, centred where it may stand, 3 mm off the edge.
+        {"A4 with a 40 mm top margin only", PaperFrame{kA4, QRect(0, 400, 2100, 2570)}, NAN, {NAN, NAN}},
+        {"A4 left 30, top 5, right 5, bottom 20 mm", PaperFrame{kA4, QRect(300, 50, 1750, 2720)}, NAN, {NAN, NAN}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,7 +17,7 @@
 #include "render/fontsetup.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 #include "rules/numberconversion.h"
 #include "rules/settingsrules.h"
 #include "widgets/closeicon.h"
@@ -314,11 +314,13 @@ WorksheetPlan TForm1::worksheetPlan() const
 
 void TForm1::MakeData(int kind, int placement)
 {
-    WorksheetPlan plan = worksheetPlan();
+    // The rest of the plan was read from the controls once, as the build began.
+    WorksheetPlan plan = m_worksheet.plan();
     plan.choices.polygonKind = choiceAt<PolygonKind>(kind);
     plan.choices.placement = choiceAt<Placement>(placement);
     m_vertexCount = vertexCountOf(plan.choices.polygonKind);
-    m_worksheet.makePuzzles(plan, programRandom());
+    m_worksheet.setPlan(std::move(plan));
+    m_worksheet.makePuzzles(programRandom());
 }
 
 void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
@@ -327,11 +329,14 @@ void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int 
     // The worksheet draws slots 0 .. 5 in forms 0 and 1 only; anything else has no figure.
     if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount || form < 0 || form >= kFigureFormCount)
         return;
-    WorksheetPlan plan = worksheetPlan();
-    plan.choices.polygonKind = choiceAt<PolygonKind>(kind);
+    if (const PolygonKind polygonKind = choiceAt<PolygonKind>(kind); polygonKind != m_worksheet.plan().choices.polygonKind) {
+        WorksheetPlan plan = m_worksheet.plan();
+        plan.choices.polygonKind = polygonKind;
+        m_worksheet.setPlan(std::move(plan));
+    }
     PageSurface surface(preview.canvas());
-    m_worksheet.drawFigure(surface, puzzleIndex, FigureForm(form),
-                           {QPoint(x, y), radius, vertexFontHeight, penWidth}, plan, programRandom());
+    m_worksheet.drawFigure(surface, puzzleIndex, FigureForm(form), {QPoint(x, y), radius, vertexFontHeight, penWidth},
+                           programRandom());
 }
 
 int TForm1::puzzlesWithOtherAnswers() const
@@ -354,7 +359,8 @@ void TForm1::btnPreviewClick()
         DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
                         place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
     };
-    m_worksheet.record(*plPrev1, frame, worksheetPlan(), QuestionNumber, steps);
+    m_worksheet.setPlan(worksheetPlan());
+    m_worksheet.record(*plPrev1, frame, QuestionNumber, steps);
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->PageNames = {QStringLiteral("問題用紙"), QStringLiteral("解答用紙")};
     plPrev1->StatusNote = withOtherAnswers == 0
@@ -369,7 +375,7 @@ void TForm1::plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper)
     // page, as if it had been the program's printer from the start.
     const PageFrame frame = printerPageFrameNow();
     if (PaperFrame{frame.paper, frame.printableArea} == paper)
-        m_worksheet.recordAgain(sender, frame, QuestionNumber);
+        m_worksheet.recordAgain(sender, frame);
 }
 
 void TForm1::plPrev1Print(PrintPreview &, int)

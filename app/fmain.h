@@ -6,7 +6,7 @@
 //
 // Every setting lives in its control and is read from there when it is needed; nothing is
 // copied or kept between runs. The handlers are thin: they read the controls, hand plain
-// values to the settings rules and the worksheet builder (render/worksheetbuilder.h), and
+// values to the settings rules and the worksheet (worksheet/worksheet.h), and
 // write back what those return. Any error a handler throws is reported at the toolkit boundary and
 // the event is abandoned.
 
@@ -18,8 +18,8 @@
 #include "preview/printersettings.h"
 #include "printersystem/pagegeometry.h"
 #include "rules/worksheetsettings.h"
-#include "render/worksheetbuilder.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheetdocument.h"
 
 class QFrame;
 class QLabel;
@@ -111,7 +111,7 @@ private:
     WorksheetNumber QuestionNumber;
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
     // The last worksheet: its puzzles, and the hint each question figure showed.
-    WorksheetBuilder m_worksheet;
+    Worksheet m_worksheet;
     FieldExitWatcher *m_exitWatcher = nullptr;
 };
 

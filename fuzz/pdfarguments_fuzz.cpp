@@ -60,17 +60,17 @@ void checkBatch(const BatchRequest &request, const WorksheetBatch &batch)
         fail("a count outside its limit was taken", QString::number(batch.count));
     if (std::int64_t(batch.firstNumber) + batch.count - 1 > std::numeric_limits<std::int32_t>::max())
         fail("the last worksheet number does not fit", QString::number(batch.firstNumber));
-    const auto min = tryToInt32(batch.range.minText);
-    const auto max = tryToInt32(batch.range.maxText);
-    const int corners = int(batch.choices.polygonKind) + 3;
+    const auto min = tryToInt32(batch.plan.range.minText);
+    const auto max = tryToInt32(batch.plan.range.maxText);
+    const int corners = int(batch.plan.choices.polygonKind) + 3;
     if (!min || !max || *min >= *max || std::int64_t(*max) < std::int64_t(*min) + corners + 4)
         fail("a range the window would repair or refuse was taken",
-             batch.range.minText + u'|' + batch.range.maxText);
-    if (batch.choices.numberKind != NumberKind::Consecutive && batch.choices.placement != Placement::Shuffled)
+             batch.plan.range.minText + u'|' + batch.plan.range.maxText);
+    if (batch.plan.choices.numberKind != NumberKind::Consecutive && batch.plan.choices.placement != Placement::Shuffled)
         fail("a placement the window would reset was taken");
     // A typed question line is held to the window's field; a composed one is the window's.
     // Neither holds a control character.
-    for (const auto &[typed, taken] : {std::pair(request.line1, batch.line1), std::pair(request.line2, batch.line2)}) {
+    for (const auto &[typed, taken] : {std::pair(request.line1, batch.plan.line1), std::pair(request.line2, batch.plan.line2)}) {
         if (typed && (taken != lineText(*typed) || shiftJisByteCount(taken) > kQuestionLineBytes))
             fail("a question line the window's field would not hold was taken", taken);
         for (const QChar c : taken) {

@@ -24,7 +24,7 @@
 #include "render/pagedocument.h"
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
-#include "render/worksheetbuilder.h"
+#include "worksheet/worksheet.h"
 #include "rules/linetext.h"
 #include "rules/numberconversion.h"
 #include "rules/shiftjis.h"
@@ -32,8 +32,6 @@
 namespace zanomi {
 
 namespace {
-
-constexpr int kNoPrinterMargin = 50; // 5 mm
 
 // A typed question line: one line of text, its control characters as the window's question
 // field takes them (rules/linetext.h), no longer than that field takes. A longer line would
@@ -83,18 +81,6 @@ std::uint64_t checkedSeed(const QString &seedText)
 // The hidden name of a document being made where the file system has no unnamed files.
 const QByteArray kHiddenPrefix = QByteArrayLiteral(".zanomi-pdf-");
 
-// What every worksheet of the batch is made from.
-WorksheetPlan planOf(const WorksheetBatch &batch)
-{
-    WorksheetPlan plan;
-    plan.choices = batch.choices;
-    plan.range = batch.range;
-    plan.line1 = batch.line1;
-    plan.line2 = batch.line2;
-    plan.unique = batch.unique;
-    return plan;
-}
-
 UserError alreadyThere(const QString &fileName)
 {
     return UserError(QStringLiteral("ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
@@ -114,17 +100,18 @@ BatchInterrupted::BatchInterrupted(const QString &message) : UserError(message) 
 WorksheetBatch settleBatch(const BatchRequest &request)
 {
     WorksheetBatch batch;
-    batch.choices = request.choices;
+    WorksheetPlan &plan = batch.plan;
+    plan.choices = request.choices;
     batch.answersLast = request.answersLast;
-    batch.unique = request.unique;
+    plan.unique = request.unique;
 
     const SettledQuestion settled = settleQuestion(request.choices.operation, request.choices.polygonKind,
                                                    request.choices.numberKind,
                                                    {request.minText, request.maxText});
-    batch.range = settled.range;
-    batch.line1 = request.line1 ? checkedQuestionLine(*request.line1, 1) : settled.line1;
-    batch.line2 = request.line2 ? checkedQuestionLine(*request.line2, 2) : settled.line2;
-    batch.choices.placement = allowedPlacement(request.choices.numberKind, request.choices.placement);
+    plan.range = settled.range;
+    plan.line1 = request.line1 ? checkedQuestionLine(*request.line1, 1) : settled.line1;
+    plan.line2 = request.line2 ? checkedQuestionLine(*request.line2, 2) : settled.line2;
+    plan.choices.placement = allowedPlacement(request.choices.numberKind, request.choices.placement);
 
     batch.firstNumber = toInt32(request.firstNumberText);
     batch.count = checkedCount(request.countText);
@@ -137,26 +124,15 @@ WorksheetBatch settleBatch(const BatchRequest &request)
     if (request.seedText)
         batch.seed = checkedSeed(*request.seedText);
 
-    batch.generatorInput = generatorInputOf(planOf(batch));
+    batch.generatorInput = generatorInputOf(plan);
     if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())
         throw GenerationError(problem);
     return batch;
 }
 
-PageFrame marginFrame()
-{
-    PageFrame frame;
-    frame.anchors = {kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin};
-    frame.printableArea = QRect(kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin,
-                                kSheetHeight - 2 * kNoPrinterMargin);
-    return frame;
-}
-
 PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric, const QRect &printableArea)
 {
     const PageGeometry geometry = measurePageGeometry(printerMetric);
-    if (geometry.PrintWidth <= 0)
-        return marginFrame();
     PaperFrame a4;
     a4.printableArea = printableArea;
     return printerPageFrame(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth, a4);
@@ -164,8 +140,6 @@ PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric, const
 
 PageFrame pageFrameFor(const PrinterPage &printer)
 {
-    if (!printer.hasPrinter())
-        return marginFrame();
     return pageFrameFrom([&printer](int code) { return printer.PrinterMetric(code); },
                          printer.printableArea());
 }
@@ -180,13 +154,12 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         random.seedFromClock();
 
     PageDocument document;
-    WorksheetBuilder builder;
-    const WorksheetPlan plan = planOf(batch);
+    Worksheet worksheet(batch.plan);
     const auto record = [&](int index) {
         // Every worksheet of a batch has its own number; what the document makes of it
         // after the answer sheet is of no use to a file.
         WorksheetNumber number(std::int32_t(batch.firstNumber + index));
-        builder.record(document, frame, plan, number, random);
+        worksheet.record(document, frame, number, random);
     };
 
     const int pageCount = 2 * batch.count;

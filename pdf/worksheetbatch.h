@@ -19,7 +19,8 @@
 #include <QString>
 
 #include "generator/generator.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheetdocument.h"
 #include "rules/settingsrules.h"
 #include "rules/usererror.h"
 
@@ -52,14 +53,12 @@ inline constexpr int kMaxBatchCount = 10000;
 // Settings checked and settled: what a batch is made from.
 struct WorksheetBatch
 {
-    WorksheetChoices choices = kInitialSettings.choices; // the placement as the rules allow it
-    RangeTexts range;
-    QString line1;
-    QString line2;
+    // Every worksheet's plan: the placement as the rules allow it, the range repaired, the
+    // question lines as typed or composed.
+    WorksheetPlan plan;
     std::int32_t firstNumber = 1;
     int count = 1;
     bool answersLast = false;
-    bool unique = false;
     std::optional<std::uint64_t> seed;
     GeneratorInput generatorInput{};
 
@@ -73,19 +72,17 @@ struct WorksheetBatch
 // GenerationError, same message) for the first setting it refuses.
 [[nodiscard]] WorksheetBatch settleBatch(const BatchRequest &request);
 
-// The page a batch is written on (PageFrame, render/worksheetdocument.h) is A4: where the
+// The page a batch is written on (PageFrame, worksheet/worksheetdocument.h) is A4: where the
 // header stands and where drawing is clipped, in tenths of a millimetre.
 
-// A 5 mm margin all round the A4 sheet, for a machine without a printer.
-[[nodiscard]] PageFrame marginFrame();
-
 // The frame of a printer page measured by its device metrics (codes in
-// printersystem/pagegeometry.h) and its printable area, or the 5 mm margin when it reports no page.
+// printersystem/pagegeometry.h) and its printable area on A4, by the window's rule
+// (printerPageFrame): the 5 mm margin when it reports no page.
 [[nodiscard]] PageFrame pageFrameFrom(const std::function<int(int code)> &printerMetric,
                                       const QRect &printableArea);
 
-// The printable area of the program's printer on A4, as the window has it, or the 5 mm
-// margin when there is no printer or it reports no page.
+// The printable area of the program's printer on A4, as the window has it; the 5 mm margin,
+// as in the window, when there is no printer.
 [[nodiscard]] PageFrame pageFrameFor(const PrinterPage &printer);
 
 // Called after every page written, with the pages written so far and the run's page count.

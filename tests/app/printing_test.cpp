@@ -960,16 +960,18 @@ TEST_F(PrintingWithoutPrinter, PreviewOpensButThePrintButtonRefuses)
     EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("1"));
     EXPECT_EQ(form->questionNumber(), 0);
 
-    // The worksheet itself is whole, its header on the bare sheet the preview shows.
+    // The worksheet itself is whole, laid out as zanomi-pdf writes it without a printer: in
+    // a 5 mm margin all round, the header 5 mm inside it.
     ASSERT_EQ(form->plPrev1->pageCount(), 2);
     for (const RecordedPage &page : form->plPrev1->pages()) {
         const std::vector<TextCommand> texts = textsOf(page);
         ASSERT_GE(texts.size(), 4u);
         EXPECT_EQ(texts[0].text, QStringLiteral("問題No.1"));
-        // The bracket ends 5 mm inside the sheet's right edge (2100) instead of falling off it.
+        EXPECT_EQ(texts[0].topLeft, QPoint(100, 100));
         const CellBox bracket = cellBox(texts[1]);
         EXPECT_GE(bracket.left, 0) << "the name bracket fell off the sheet";
-        EXPECT_NEAR(bracket.right, 2100 - 50, 2);
+        EXPECT_NEAR(bracket.right, 2100 - 100, 2);
+        EXPECT_EQ(page.placement().frame.printableArea, QRect(50, 50, 2000, 2870));
     }
 }
 

@@ -32,7 +32,7 @@
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 #include "windowhelpers.h"
 
 namespace zanomi {

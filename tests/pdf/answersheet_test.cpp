@@ -31,7 +31,7 @@
 #include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
 #include "render/polygonfigure.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 
 namespace zanomi {
 namespace {
@@ -430,7 +430,7 @@ TEST_F(AnswerSheetTest, LongQuestionLinesFitAPrinterWithWideMargins)
         expectTextsApartInside(pdf, QRectF(frame.printableArea));
         // The lines are all there, whole, as a search finds them.
         const QString text = pdfPageText(pdf, 0).remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]")));
-        for (const QString &line : {batch.line1, batch.line2}) {
+        for (const QString &line : {batch.plan.line1, batch.plan.line2}) {
             QString searchable = line;
             searchable.replace(QChar(0xFF5E), QChar(0x301C));
             searchable.remove(QRegularExpression(QStringLiteral("[\\s\\x{3000}]")));

@@ -55,7 +55,7 @@
 #include "printersystem/pagegeometry.h"
 #include "printersystem/printerpage.h"
 #include "render/polygonfigure.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 #include "silentprintersystem.h"
 #include "testhelpers.h"
 

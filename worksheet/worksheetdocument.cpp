@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 
 #include <algorithm>
 

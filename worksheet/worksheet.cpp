@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "render/worksheetbuilder.h"
+#include "worksheet/worksheet.h"
 
 #include "generator/randomsource.h"
 #include "render/pagedocument.h"
@@ -45,8 +45,20 @@ HeaderContent headerContentOf(const WorksheetPlan &plan)
 
 } // namespace
 
+PageFrame marginFrame()
+{
+    constexpr int kNoPrinterMargin = 50; // 5 mm
+    PageFrame frame;
+    frame.anchors = {kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin};
+    frame.printableArea = QRect(kNoPrinterMargin, kNoPrinterMargin, kSheetWidth - 2 * kNoPrinterMargin,
+                                kSheetHeight - 2 * kNoPrinterMargin);
+    return frame;
+}
+
 PageFrame printerPageFrame(int printLeft, int printTop, int printWidth, const PaperFrame &paper)
 {
+    if (printWidth <= 0)
+        return marginFrame();
     PageFrame frame;
     frame.anchors = headerAnchorsFor(printLeft, printTop, printWidth);
     frame.printableArea = paper.printableArea;
@@ -54,62 +66,56 @@ PageFrame printerPageFrame(int printLeft, int printTop, int printWidth, const Pa
     return frame;
 }
 
-void WorksheetBuilder::makePuzzles(const WorksheetPlan &plan, RandomSource &random)
+void Worksheet::makePuzzles(RandomSource &random)
 {
-    m_vertexCount = vertexCountOf(plan.choices.polygonKind);
-    generateProblemSet(m_puzzles, generatorInputOf(plan), random);
+    m_vertexCount = vertexCountOf(m_plan.choices.polygonKind);
+    generateProblemSet(m_puzzles, generatorInputOf(m_plan), random);
     m_figures.newPuzzles();
 }
 
-int WorksheetBuilder::drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
-                                 const WorksheetPlan &plan, RandomSource &random)
+int Worksheet::drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
+                          RandomSource &random)
 {
-    return m_figures.draw(surface, slot, form, place, figureChoicesOf(plan), m_puzzles, m_vertexCount, random);
+    return m_figures.draw(surface, slot, form, place, figureChoicesOf(m_plan), m_puzzles, m_vertexCount, random);
 }
 
-WorksheetSteps WorksheetBuilder::stepsFor(const WorksheetPlan &plan, RandomSource &random)
+void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, RandomSource &random)
 {
     WorksheetSteps steps;
-    steps.generate = [this, &plan, &random] { makePuzzles(plan, random); };
-    steps.drawFigure = [this, &plan, &random](PageSurface &surface, int slot, FigureForm form) {
-        drawFigure(surface, slot, form, slotPlace(slot), plan, random);
+    steps.generate = [this, &random] { makePuzzles(random); };
+    steps.drawFigure = [this, &random](PageSurface &surface, int slot, FigureForm form) {
+        drawFigure(surface, slot, form, slotPlace(slot), random);
     };
-    return steps;
+    record(document, frame, number, steps);
 }
 
-void WorksheetBuilder::record(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
-                              WorksheetNumber &number, RandomSource &random)
+void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number,
+                       const WorksheetSteps &steps)
 {
-    record(document, frame, plan, number, stepsFor(plan, random));
+    m_recordedNumber.reset();
+    const WorksheetNumber made = number;
+    recordWorksheet(document, frame, headerContentOf(m_plan), number, steps);
+    m_recordedNumber = made;
 }
 
-void WorksheetBuilder::record(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
-                              WorksheetNumber &number, const WorksheetSteps &steps)
+bool Worksheet::recordAgain(PageDocument &document, const PageFrame &frame)
 {
-    m_recorded.reset();
-    recordWorksheet(document, frame, headerContentOf(plan), number, steps);
-    m_recorded = plan;
-}
-
-bool WorksheetBuilder::recordAgain(PageDocument &document, const PageFrame &frame, const WorksheetNumber &number)
-{
-    if (!m_recorded)
+    if (!m_recordedNumber)
         return false;
-    const WorksheetPlan plan = *m_recorded;
     // Every hint was chosen when the question figures were first drawn: drawn again, they
     // take nothing from a random source, and this one only stands in for the program's.
     RandomSource unused;
     WorksheetSteps steps;
     steps.generate = [] {};
-    steps.drawFigure = [this, &plan, &unused](PageSurface &surface, int slot, FigureForm form) {
-        drawFigure(surface, slot, form, slotPlace(slot), plan, unused);
+    steps.drawFigure = [this, &unused](PageSurface &surface, int slot, FigureForm form) {
+        drawFigure(surface, slot, form, slotPlace(slot), unused);
     };
-    WorksheetNumber running = number;
-    recordWorksheet(document, frame, headerContentOf(plan), running, steps);
+    WorksheetNumber number = *m_recordedNumber;
+    recordWorksheet(document, frame, headerContentOf(m_plan), number, steps);
     return true;
 }
 
-int WorksheetBuilder::puzzlesWithOtherAnswers() const
+int Worksheet::puzzlesWithOtherAnswers() const
 {
     return m_figures.puzzlesWithOtherAnswers(m_puzzles);
 }

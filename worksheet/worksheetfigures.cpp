@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "render/worksheetfigures.h"
+#include "worksheet/worksheetfigures.h"
 
 #include "generator/randomsource.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 
 namespace zanomi {
 

@@ -11,7 +11,7 @@
 #include "render/pagedocument.h"
 #include "pageinspection.h"
 #include "render/pagesurface.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 #include "testhelpers.h"
 
 namespace zanomi {

@@ -35,7 +35,7 @@
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
 #include "generator/randomsource.h"
-#include "render/worksheetdocument.h"
+#include "worksheet/worksheetdocument.h"
 
 namespace zanomi {
 namespace {

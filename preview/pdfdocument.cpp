@@ -27,7 +27,7 @@ QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QStri
     buffer.open(QIODevice::WriteOnly);
     bool made = false;
     {
-        PdfPageWriter writer(buffer, title);
+        PdfPageWriter writer(buffer, title, sourceDateEpoch());
         if (writer.begin()) {
             for (const RecordedPage *page : pages)
                 writer.addPage(*page);

@@ -37,7 +37,8 @@ QPageSize pageSizeOf(const QSize &paper)
 // up to the end of that object are held back, the date in them is replaced by the given time
 // in UTC ("D:19700101000000Z", never longer than what Qt wrote), blanks fill the dictionary up
 // to its old length, and from there on everything passes straight through. The cross-reference
-// table, which counts bytes, stays true.
+// table, which counts bytes, stays true. A head without that date (a writer that puts it
+// elsewhere) is no document of the given date, and the writer says it failed.
 class DatedDevice : public QIODevice
 {
 public:
@@ -50,6 +51,9 @@ public:
         open(QIODevice::WriteOnly);
     }
     ~DatedDevice() override { QIODevice::close(); }
+
+    // Whether the date was found and replaced.
+    bool redated() const { return m_redated; }
 
     // Writes out what is still held back; false when the device refused it.
     bool release()
@@ -93,12 +97,14 @@ private:
             return;
         const qsizetype padding = close - start - m_date.size();
         m_head.replace(start, close + 1 - start, m_date + ')' + QByteArray(padding, ' '));
+        m_redated = true;
     }
 
     QIODevice &m_target;
     const QByteArray m_date;
     QByteArray m_head;
     bool m_holding = true;
+    bool m_redated = false;
 };
 
 } // namespace
@@ -199,7 +205,10 @@ bool PdfPageWriter::finish()
         return false;
     if (!m_painter->isActive() || !m_painter->end())
         return false;
-    return !m_dated || static_cast<DatedDevice &>(*m_dated).release();
+    if (!m_dated)
+        return true;
+    auto &dated = static_cast<DatedDevice &>(*m_dated);
+    return dated.release() && dated.redated();
 }
 
 } // namespace zanomi

@@ -55,7 +55,8 @@ public:
     // Starts the document; false when no PDF can be written to the device.
     [[nodiscard]] bool begin();
     void addPage(const RecordedPage &page);
-    // Writes the end of the document; false when it could not be completed.
+    // Writes the end of the document; false when it could not be completed, or could not
+    // carry the creation time it was given.
     [[nodiscard]] bool finish();
     int pageCount() const { return m_pageCount; }
 

@@ -3,7 +3,8 @@
 
 // Whole-number conversion against a reference parse written from the rule itself: blanks
 // (space, tab, ideographic space) first, then an optional sign and at least one digit, each
-// half-width or full-width, nothing after, and the value within the signed 32-bit range. Both entry points must agree with it, the
+// half-width or full-width (the minus also as ー, −, ‐, ‑ or ﹣), nothing after, and the value
+// within the signed 32-bit range. Both entry points must agree with it, the
 // throwing one must say "'<text>' は整数ではありません", and every value must survive being
 // written in decimal and read back.
 #include <charconv>
@@ -28,7 +29,8 @@ std::optional<std::int32_t> referenceParse(const QString &typed)
             c = QChar(c.unicode() - 0xFF10 + u'0');
         else if (c == QChar(0xFF0B))
             c = u'+';
-        else if (c == QChar(0xFF0D))
+        else if (c == QChar(0xFF0D) || c == QChar(0x30FC) || c == QChar(0x2212) || c == QChar(0x2010)
+                 || c == QChar(0x2011) || c == QChar(0xFE63))
             c = u'-';
         else if (c == QChar(0x3000))
             c = u' ';

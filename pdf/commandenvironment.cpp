@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -104,6 +105,18 @@ QString addressSpaceProblem()
         .arg(limitKiB)
         .arg(kLeastAddressSpaceKiB)
         .arg(kLeastAddressSpaceKiB / 1024);
+}
+
+// Qt's PDF writer writes the time of writing in local time, in a form whose length depends
+// on the zone ("Z" or "+09'00'"); the given creation time takes its place without moving a
+// byte, so the form has to be the same in every zone. Nothing else of a run shows a time.
+void keepTimesInUtcWhenDated()
+{
+    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
 }
 
 // Every page's content is compressed through a fresh zlib stream, and Qt's PDF writer reads

@@ -51,6 +51,12 @@ inline constexpr long long kLeastAddressSpaceKiB = 256 * 1024;
 // or an empty string when the limit (or its absence) leaves enough.
 [[nodiscard]] QString addressSpaceProblem();
 
+// With SOURCE_DATE_EPOCH set, the run keeps its times in UTC whatever the local time zone,
+// so that the PDF's creation date (render/pdfpagewriter.h) is written alike in every zone and
+// the same settings, seed and SOURCE_DATE_EPOCH give the same bytes. First thing in main(),
+// before a second thread starts.
+void keepTimesInUtcWhenDated();
+
 // Keeps the large blocks a page is drawn and compressed in within the heap, so that the
 // memory of one page serves every page. First thing in main(), before any page.
 void keepPageMemory();

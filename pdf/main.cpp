@@ -14,6 +14,7 @@ int main(int argc, char **argv)
     // First of all, before anything opens a file.
     start.outputClosed = reserveStandardStreams();
     keepPageMemory();
+    keepTimesInUtcWhenDated();
     start.arguments = commandArguments(argc, argv);
     if (const QString problem = addressSpaceProblem(); !problem.isEmpty())
         return refuseToRun(problem);

@@ -15,6 +15,7 @@
 #include "pdf/worksheetbatch.h"
 #include "printersystem/printerpage.h"
 #include "render/fontsetup.h"
+#include "render/pdfpagewriter.h"
 #include "rules/usererror.h"
 
 namespace zanomi {
@@ -105,7 +106,9 @@ void stopOnSignals()
 // Writes the batch to the file or standard output. Throws what the batch throws.
 void writeWorksheets(const QString &fileName, const BatchRequest &request)
 {
-    const WorksheetBatch batch = settleBatch(request);
+    WorksheetBatch batch = settleBatch(request);
+    // Reproducible output: a SOURCE_DATE_EPOCH that is no date is refused like a setting.
+    batch.creationTime = sourceDateEpoch();
     // Without a face for the sheet's text every character would come out as a box.
     if (const QString problem = missingFontProblem(); !problem.isEmpty())
         throw UserError(problem);

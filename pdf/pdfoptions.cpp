@@ -86,16 +86,23 @@ QStringList helpClosingParagraphs()
     const WorksheetSettings &initial = kInitialSettings;
     return {
         QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、"
-                       "ヒント%5、日付の行%6、最小値 %7、最大値 %8、問題番号 %9）。")
+                       "ヒント%5、日付の欄%6、最小値 %7、最大値 %8、問題番号 %9）。")
                 .arg(captionText(initial.choices.polygonKind), captionText(initial.choices.operation),
                      captionText(initial.choices.numberKind), kRunChoice.words[itemIndexOf(initial.choices.placement)],
                      captionText(initial.choices.hint), captionText(initial.choices.dateLine),
                      toQString(initial.minText), toQString(initial.maxText), toQString(initial.firstNumberText))
-            + QStringLiteral("設定画面と同じ規則が働きます。最小値と最大値は入れ替えや広げる直しを受け、"
-                             "問題文の 2 行は指定がなければ設定から作られます。設定画面が受け付けない設定は"
-                             "同じメッセージで断り、ファイルは書きません。"),
-        QStringLiteral("頁の見出しは、既定のプリンタがあればその印刷できる範囲の中に、"
-                       "プリンタがなければ用紙の端から 5 mm 内側に置きます。"),
+            + QStringLiteral("設定画面と同じ規則が働きます。最小値が最大値より大きければ 2 つを入れ替え、"
+                             "範囲が多角形に対して狭すぎれば最大値を上げて広げます。問題文の 2 行は、"
+                             "指定がなければ設定から作ります。設定画面で受け付けない設定は、"
+                             "設定画面と同じメッセージを出して断り、ファイルは書きません。"),
+        QStringLiteral("頁の見出し（問題番号と名前の欄）は、このプログラムのプリンタの印刷できる範囲の中に"
+                       "置きます。このプログラムのプリンタは、「FinePrint」という文字列に名前が含まれる"
+                       "プリンタ（FinePrint、Print など。大文字と小文字は区別せず、いくつもあれば名前の順で"
+                       "最初のもの）で、それがなければ既定のプリンタです。プリンタがなければ、見出しは"
+                       "用紙の端から 5 mm 内側に置きます。"),
+        QStringLiteral("環境変数 SOURCE_DATE_EPOCH に 1970年1月1日 0時（UTC）からの秒数が入っていれば、"
+                       "その日時を PDF の作成日時にします。同じ設定と --seed なら、何度作ってもまったく同じ"
+                       "ファイルになります。日時として使えない値なら、作らずに断ります。"),
     };
 }
 
@@ -114,16 +121,16 @@ const QList<HelpExample> kHelpExamples{
 };
 
 const QString kHelpExitCodes = QStringLiteral(
-    "終了コード: 0 作成した、1 設定を断った・ファイルを書けなかった、2 コマンドの書き方の誤り、"
-    "129・130・143 端末の切断・Ctrl+C・終了の合図で中断した。");
+    "終了コード: 0 作成した。1 設定を断った、またはファイルを書けなかった。2 コマンドの書き方が"
+    "誤っている。129・130・143 端末の切断、Ctrl+C、終了の合図で中断した。");
 
 const QString kDescription = QStringLiteral(
     "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
     "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。");
 const QString kFileArgument = QStringLiteral("file.pdf");
 const QString kFileArgumentText = QStringLiteral(
-    "作る PDF ファイル。同じ名前のファイルがあれば作りません（上書きしません）。"
-    " 「-」なら標準出力に書き出します（端末には書き出しません）。");
+    "作る PDF ファイル。同じ名前のファイルがすでにあれば、上書きせずに断ります。"
+    "「-」なら標準出力に書き出します（端末には書き出しません）。");
 
 QList<QCommandLineOption> commandOptions()
 {
@@ -140,16 +147,17 @@ QList<QCommandLineOption> commandOptions()
          choiceHelp(kRunChoice, kInitialSettings.choices.placement)
              + QStringLiteral("%1のときだけ働きます。").arg(captionText(NumberKind::Consecutive)),
          QStringLiteral("order")},
-        {QStringLiteral("hint"), QStringLiteral("各問題に頂点の数を 1 つヒントとして書きます。")},
+        {QStringLiteral("hint"), QStringLiteral("各問題の頂点の数を 1 つ、ヒントとして書き入れます。")},
         {QStringLiteral("unique"),
          QStringLiteral("答えが 1 つに決まる問題だけを作ります（--hint と一緒なら、ヒントで 1 つに決まる問題）。"
                         "作れない設定では断ります。")},
-        {QStringLiteral("date-line"), QStringLiteral("月日と時刻を書き込む行を入れます。")},
+        {QStringLiteral("date-line"), QStringLiteral("日付（月・日・曜日）と、解くのにかかった時間（分・秒）を書く欄を入れます。")},
         {{QStringLiteral("min"), QStringLiteral("minimum")},
          QStringLiteral("最小値（既定 %1）。例: --min 5").arg(toQString(kInitialSettings.minText)),
          QStringLiteral("n")},
         {{QStringLiteral("max"), QStringLiteral("maximum")},
-         QStringLiteral("最大値（既定 %1）。狭すぎれば設定画面と同じく広げます。例: --max 20")
+         QStringLiteral("最大値（既定 %1）。範囲が多角形に対して狭すぎれば、設定画面と同じく最大値を上げて"
+                        "広げます。例: --max 20")
              .arg(toQString(kInitialSettings.maxText)),
          QStringLiteral("n")},
         {{QStringLiteral("number"), QStringLiteral("first-number")},
@@ -167,7 +175,8 @@ QList<QCommandLineOption> commandOptions()
              .arg(kMaxBatchCount),
          QStringLiteral("k")},
         {QStringLiteral("answers-last"),
-         QStringLiteral("問題用紙をすべて並べた後に、同じ順で解答用紙を並べます。別々に印刷するときに。")},
+         QStringLiteral("問題用紙をすべて並べた後に、同じ順で解答用紙を並べます。問題用紙と解答用紙を"
+                        "別々に印刷するときに使います。")},
         {QStringLiteral("seed"),
          QStringLiteral("乱数の種（0 以上の整数）。同じ設定と種なら同じ問題の PDF になります。例: --seed 2024"),
          QStringLiteral("s")},

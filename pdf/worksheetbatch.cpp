@@ -217,7 +217,7 @@ void writeDocument(FileSink &sink, const WorksheetBatch &batch, const PageFrame 
         return !progress || progress(pagesWritten, pageCount);
     };
     {
-        PdfPageWriter writer(sink, batchTitle(batch));
+        PdfPageWriter writer(sink, batchTitle(batch), batch.creationTime);
         if (!writer.begin())
             throw failed(sink.error());
         writeBatch(batch, frame, writer, checkedProgress);

@@ -60,6 +60,8 @@ struct WorksheetBatch
     int count = 1;
     bool answersLast = false;
     std::optional<std::uint64_t> seed;
+    // The PDF's creation date, seconds since the epoch; none: the time of writing.
+    std::optional<std::int64_t> creationTime;
     GeneratorInput generatorInput{};
 
     std::int32_t lastNumber() const { return std::int32_t(firstNumber + (count - 1)); }

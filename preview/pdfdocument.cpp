@@ -27,7 +27,7 @@ QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QStri
     buffer.open(QIODevice::WriteOnly);
     bool made = false;
     {
-        PdfPageWriter writer(buffer, title);
+        PdfPageWriter writer(buffer, title, sourceDateEpoch());
         if (writer.begin()) {
             for (const RecordedPage *page : pages)
                 writer.addPage(*page);
@@ -64,7 +64,7 @@ void savePdf(const QString &fileName, const QByteArray &pdf)
             throw UserError(QStringLiteral("「%1」はフォルダのため、印刷できませんでした。保存するファイルの名前を指定してください")
                                 .arg(shown));
         if (!S_ISREG(status.st_mode))
-            throw UserError(QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした。"
+            throw UserError(QStringLiteral("「%1」は装置や名前付きパイプなどで、ファイルではないため、印刷できませんでした。"
                                            "保存するファイルの名前を指定してください")
                                 .arg(shown));
         mode = status.st_mode & 07777;

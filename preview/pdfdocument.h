@@ -14,8 +14,9 @@ namespace zanomi {
 
 class RecordedPage;
 
-// The pages as one PDF document in memory, drawn by a PdfPageWriter. Throws UserError when
-// the PDF cannot be made.
+// The pages as one PDF document in memory, drawn by a PdfPageWriter, with SOURCE_DATE_EPOCH
+// as its creation date where that is set (render/pdfpagewriter.h). Throws UserError when the
+// PDF cannot be made, or SOURCE_DATE_EPOCH is set to no time.
 [[nodiscard]] QByteArray renderPdf(const std::vector<const RecordedPage *> &pages,
                                    const QString &title);
 

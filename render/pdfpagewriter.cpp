@@ -3,6 +3,7 @@
 
 #include "render/pdfpagewriter.h"
 
+#include <QDateTime>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +13,7 @@
 #include "render/pagecanvas.h"
 #include "render/pageplacement.h"
 #include "render/sheet.h"
+#include "rules/usererror.h"
 
 namespace zanomi {
 
@@ -28,10 +30,115 @@ QPageSize pageSizeOf(const QSize &paper)
     return QPageSize(QSizeF(paper) / 10.0, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
+// The document on its way to the device, its creation date replaced by a given time.
+//
+// Qt's PDF writer puts the document information first, as object 1, with the time of writing
+// in local time: "/CreationDate (D:20260102030405Z)" or "(D:20260102120405+09'00')". The bytes
+// up to the end of that object are held back, the date in them is replaced by the given time
+// in UTC ("D:19700101000000Z", never longer than what Qt wrote), blanks fill the dictionary up
+// to its old length, and from there on everything passes straight through. The cross-reference
+// table, which counts bytes, stays true. A head without that date (a writer that puts it
+// elsewhere) is no document of the given date, and the writer says it failed.
+class DatedDevice : public QIODevice
+{
+public:
+    DatedDevice(QIODevice &target, std::int64_t creationTime)
+        : m_target(target)
+        , m_date("D:"
+                 + QDateTime::fromSecsSinceEpoch(creationTime, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+                 + 'Z')
+    {
+        open(QIODevice::WriteOnly);
+    }
+    ~DatedDevice() override { QIODevice::close(); }
+
+    // Whether the date was found and replaced.
+    bool redated() const { return m_redated; }
+
+    // Writes out what is still held back; false when the device refused it.
+    bool release()
+    {
+        if (!m_holding)
+            return true;
+        m_holding = false;
+        return m_target.write(m_head) == m_head.size();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (!m_holding)
+            return m_target.write(data, length);
+        m_head.append(data, length);
+        const qsizetype end = m_head.indexOf("\nendobj");
+        if (end < 0 && m_head.size() < kLongestHead)
+            return length;
+        if (end >= 0)
+            redate(end);
+        return release() ? length : -1;
+    }
+
+private:
+    // The title is at most a line of text; a head this long means the layout is not Qt's.
+    static constexpr qsizetype kLongestHead = 64 * 1024;
+
+    void redate(qsizetype objectEnd)
+    {
+        static const QByteArray kKey = QByteArrayLiteral("/CreationDate (");
+        const qsizetype key = m_head.indexOf(kKey);
+        if (key < 0 || key > objectEnd)
+            return;
+        const qsizetype start = key + kKey.size();
+        const qsizetype close = m_head.indexOf(')', start);
+        if (close < 0 || close > objectEnd || close - start < m_date.size()
+            || !m_head.mid(start, close - start).startsWith("D:"))
+            return;
+        const qsizetype padding = close - start - m_date.size();
+        m_head.replace(start, close + 1 - start, m_date + ')' + QByteArray(padding, ' '));
+        m_redated = true;
+    }
+
+    QIODevice &m_target;
+    const QByteArray m_date;
+    QByteArray m_head;
+    bool m_holding = true;
+    bool m_redated = false;
+};
+
 } // namespace
 
-PdfPageWriter::PdfPageWriter(QIODevice &device, const QString &title)
-    : m_device(device), m_writer(std::make_unique<QPdfWriter>(&device))
+std::optional<std::int64_t> creationTimeFrom(const QByteArray &sourceDateEpoch)
+{
+    if (sourceDateEpoch.isEmpty())
+        return std::nullopt;
+    std::int64_t seconds = 0;
+    bool valid = true;
+    for (const char c : sourceDateEpoch) {
+        valid = valid && c >= '0' && c <= '9';
+        if (!valid)
+            break;
+        seconds = seconds * 10 + (c - '0');
+        valid = seconds <= kLatestCreationTime;
+    }
+    if (!valid)
+        throw UserError(QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値 '%1' は日時として使えません。"
+                                       "1970年1月1日 0時（UTC）からの秒数を、0 から %2 までの整数で指定してください")
+                            .arg(QString::fromLocal8Bit(sourceDateEpoch))
+                            .arg(kLatestCreationTime));
+    return seconds;
+}
+
+std::optional<std::int64_t> sourceDateEpoch()
+{
+    return creationTimeFrom(qgetenv("SOURCE_DATE_EPOCH"));
+}
+
+PdfPageWriter::PdfPageWriter(QIODevice &device, const QString &title, std::optional<std::int64_t> creationTime)
+    : m_device(device)
+    , m_dated(creationTime ? std::make_unique<DatedDevice>(device, *creationTime) : nullptr)
+    , m_writer(std::make_unique<QPdfWriter>(m_dated ? m_dated.get() : &device))
 {
     m_writer->setResolution(kPdfResolution);
     m_writer->setCreator(QStringLiteral("Zanomi"));
@@ -96,7 +203,12 @@ bool PdfPageWriter::finish()
     // A document without pages is still a document: one blank A4 page.
     if (!m_painter && !startPainting(QSize(kSheetWidth, kSheetHeight)))
         return false;
-    return m_painter->isActive() && m_painter->end();
+    if (!m_painter->isActive() || !m_painter->end())
+        return false;
+    if (!m_dated)
+        return true;
+    auto &dated = static_cast<DatedDevice &>(*m_dated);
+    return dated.release() && dated.redated();
 }
 
 } // namespace zanomi

@@ -4,8 +4,11 @@
 #pragma once
 // Recorded pages into a PDF document.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -17,18 +20,34 @@ namespace zanomi {
 
 class RecordedPage;
 
+// The latest creation date a PDF date can hold: 9999-12-31 23:59:59 UTC.
+inline constexpr std::int64_t kLatestCreationTime = 253402300799;
+
+// The creation date that the environment asks for, the convention of reproducible builds:
+// SOURCE_DATE_EPOCH, seconds since 1970-01-01 00:00 UTC written in ASCII digits (as `date +%s`
+// prints them), 0 to kLatestCreationTime. Nothing when the variable is unset or empty; throws
+// UserError, naming the value, for anything else, so that no document says another date than
+// the one asked for.
+[[nodiscard]] std::optional<std::int64_t> creationTimeFrom(const QByteArray &sourceDateEpoch);
+[[nodiscard]] std::optional<std::int64_t> sourceDateEpoch();
+
 // Draws recorded pages into a PDF as they come, straight onto an open device: each page on
 // its paper (A4 portrait unless its placement names another), 600 dpi, drawn from the paper's
 // corner, fonts embedded, the title in the document information. A page is written out when
 // the next one starts, so a document of any length takes the memory of one page; that lets a
 // long batch go straight to a file.
 //
+// The document information says when the document was made: the time of writing, or, given a
+// creation time (seconds since the epoch), that time in UTC, so that the same pages give the
+// same bytes whenever they are written.
+//
 // The writer never opens, closes or commits the device; a caller writing a file decides from
 // finish() whether the file is kept.
 class PdfPageWriter
 {
 public:
-    PdfPageWriter(QIODevice &device, const QString &title);
+    PdfPageWriter(QIODevice &device, const QString &title,
+                  std::optional<std::int64_t> creationTime = std::nullopt);
     ~PdfPageWriter();
     PdfPageWriter(const PdfPageWriter &) = delete;
     PdfPageWriter &operator=(const PdfPageWriter &) = delete;
@@ -36,7 +55,8 @@ public:
     // Starts the document; false when no PDF can be written to the device.
     [[nodiscard]] bool begin();
     void addPage(const RecordedPage &page);
-    // Writes the end of the document; false when it could not be completed.
+    // Writes the end of the document; false when it could not be completed, or could not
+    // carry the creation time it was given.
     [[nodiscard]] bool finish();
     int pageCount() const { return m_pageCount; }
 
@@ -46,6 +66,8 @@ private:
     bool startPainting(const QSize &paper);
 
     QIODevice &m_device;
+    // Between the QPdfWriter and the device where a creation time is given.
+    std::unique_ptr<QIODevice> m_dated;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QSize m_paper;

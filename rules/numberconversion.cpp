@@ -34,9 +34,24 @@ bool isPlus(QChar c)
     return c == u'+' || c == u'\uFF0B';
 }
 
+// The hyphen-minus, and what stands for it when the minus key is typed with the input method
+// on or a minus is pasted from a document: the long-vowel mark ー (the minus key in kana
+// mode), the minus sign −, the hyphen ‐ and non-breaking hyphen ‑, the small ﹣ and the
+// full-width －. Each is a sign only where digits follow; "ー" alone is no number.
 bool isMinus(QChar c)
 {
-    return c == u'-' || c == u'\uFF0D';
+    switch (c.unicode()) {
+    case u'-':
+    case u'\u30FC':
+    case u'\u2212':
+    case u'\u2010':
+    case u'\u2011':
+    case u'\uFE63':
+    case u'\uFF0D':
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace

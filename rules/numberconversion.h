@@ -11,7 +11,10 @@
 //
 // With the input method on, a Japanese teacher types the full-width forms: "１２", "－５",
 // "＋３" and a leading ideographic space read as the same numbers as "12", "-5", "+3" and a
-// leading space, also mixed within one text. The text itself is never rewritten.
+// leading space, also mixed within one text. The minus key in kana mode gives "ー" (U+30FC),
+// and texts pasted from documents bring "−" (U+2212), "‐" (U+2010), "‑" (U+2011) or "﹣"
+// (U+FE63): each of them, like "－" (U+FF0D), is the minus sign where digits follow. The text
+// itself is never rewritten.
 
 #include <cstdint>
 #include <optional>

@@ -1155,6 +1155,58 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
     EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
 }
 
+// The minus key with the input method on: in kana mode anthy gives "ー" for it. Typed into
+// 最小値 and committed, "ー5" is -5: leaving the field brings no message (a message box would
+// keep the preview from opening), the field keeps what was typed, and the question sheet
+// shows the range as typed.
+TEST_F(ProgramOnXDisplay, TheMinusKeyInKanaModeIsTheMinusSign)
+{
+    InputMethod inputMethod;
+    const QString problem = inputMethod.start(server->display());
+    if (problem.contains(QStringLiteral("not installed")))
+        GTEST_SKIP() << problem.toStdString();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+
+    RunningProgram program(*desktop, inputMethod.programEnvironment());
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    desktop->click(at(*window, kMinField.x(), kMinField.y()));
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        return inputMethod.remote({}) == u"2" && inputMethod.remote({QStringLiteral("-n")}) == u"anthy";
+    })) << "the input method never came on in the field\n" << inputMethod.log().toStdString();
+
+    desktop->keys(*window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    desktop->keys(*window, {QStringLiteral("minus"), QStringLiteral("5"), QStringLiteral("Return")});
+    // Committed as kana mode gives it: the long-vowel mark, and the digit half- or full-width.
+    static const QRegularExpression kTyped(QStringLiteral("^\u30FC[5\uFF15]$"));
+    QString field;
+    ASSERT_TRUE(inputMethod.waitFor([&] {
+        desktop->key(*window, QStringLiteral("ctrl+a"));
+        field = desktop->primarySelection();
+        return kTyped.match(field).hasMatch();
+    })) << "最小値 holds \"" << field.toStdString() << "\"\n" << inputMethod.log().toStdString();
+    desktop->key(*window, QStringLiteral("Tab"));
+
+    const int before = lastPrintedJobId();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
+    ASSERT_TRUE(preview) << "leaving 最小値 was refused: " << program.errorOutput().toStdString();
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
+    ASSERT_TRUE(dialog) << "no print dialog";
+    desktop->key(*dialog, QStringLiteral("Return"));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
+    ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
+    const QString sheet = pdfPageText(job->dataPath, 0).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(sheet.contains(field + QChar(0x301C) + QStringLiteral("12")) || sheet.contains(field + QChar(0xFF5E) + QStringLiteral("12")))
+        << sheet.toStdString();
+
+    desktop->key(*preview, QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
 // ---- A screen reader ------------------------------------------------------------------------
 
 // The screen readers' bus (AT-SPI) in a session of its own, and what a screen reader finds in

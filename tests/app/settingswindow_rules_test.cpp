@@ -6,6 +6,8 @@
 // and clicks, and the question lines that follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -722,6 +725,49 @@ TEST_F(SettingsWindowRulesTest, WithTheRealMessageBoxABadTextStillGivesOneMessag
     EXPECT_EQ(previewsOpened, 0);
     EXPECT_EQ(form->focusWidget(), form->edtMin);
     EXPECT_EQ(form->edtMin->text(), "abc");
+}
+
+// ---- Every minus the teacher can type ---------------------------------------------------
+
+// With the input method on, the minus key gives "ー" in kana mode (and "－" in full-width
+// mode); pasted texts bring "−", "‐", "‑" or "﹣". Each is committed into the field by the
+// input method, leaving the field is no error, the field and line 2 keep it as typed, and
+// the worksheet is made from -5.
+TEST_F(SettingsWindowRulesTest, EveryMinusTheInputMethodGivesIsReadAsTheSign)
+{
+    for (const char16_t sign : {u'-', u'\u30FC', u'\u2212', u'\u2010', u'\u2011', u'\uFE63', u'\uFF0D'}) {
+        const QString typed = QChar(sign) + QStringLiteral("5");
+        SCOPED_TRACE(typed.toStdString());
+        openWindow();
+        form->edtMax->setText(QStringLiteral("2"));
+        QTest::mouseClick(form->edtMin, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), form->edtMin);
+        QTest::keyClick(form->edtMin, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(form->edtMin, &commit);
+        ASSERT_EQ(form->edtMin->text(), typed);
+
+        pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(errors.messages.isEmpty()) << reported();
+        EXPECT_EQ(QApplication::focusWidget(), form->edtMax);
+        EXPECT_EQ(form->edtMin->text(), typed);
+        EXPECT_EQ(form->edtMax->text(), "2");
+        EXPECT_EQ(form->edtQuestMes2->text(), line2(kConsecutivePrefix, typed + "～2"));
+
+        QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+        EXPECT_TRUE(errors.messages.isEmpty()) << reported();
+        ASSERT_EQ(previewsOpened, 1);
+        // Six runs of three in -5 to 2: the lowest number is -5, none lies outside.
+        std::int32_t lowest = INT32_MAX;
+        for (const Puzzle &puzzle : form->problemSet())
+            for (int v = 0; v < 3; ++v) {
+                lowest = std::min(lowest, puzzle.vertices[v].value);
+                EXPECT_LE(puzzle.vertices[v].value, 2);
+            }
+        EXPECT_EQ(lowest, -5);
+        EXPECT_TRUE(textsOn(form->plPrev1->pages()[0]).contains(line2(kConsecutivePrefix, typed + "～2")));
+    }
 }
 
 // ---- The preview button comes after the repair ------------------------------------------

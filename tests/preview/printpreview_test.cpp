@@ -719,7 +719,7 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         QString written; // the file that holds the PDF afterwards
     };
     const Case cases[] = {
-        {"a pipe", pipe, QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした").arg(pipe), {}},
+        {"a pipe", pipe, QStringLiteral("「%1」は装置や名前付きパイプなどで、ファイルではないため、印刷できませんでした").arg(pipe), {}},
         {"a folder", subfolder, QStringLiteral("「%1」はフォルダのため、印刷できませんでした").arg(subfolder), {}},
         {"a missing folder", folder.filePath(QStringLiteral("missing/sheet.pdf")),
          QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（ファイルまたはフォルダがありません")

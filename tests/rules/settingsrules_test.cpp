@@ -363,8 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "'２１４７４８３６４８' は整数ではありません"},
         RefusedRangeCase{"fullWidthTrailingBlank", 3, {u"５　"_s, u"12"_s}, "'５　' は整数ではありません"},
         RefusedRangeCase{"fullWidthMinusAlone", 3, {u"－"_s, u"12"_s}, "'－' は整数ではありません"},
-        // The long vowel mark that the minus key gives in kana input is no minus sign.
-        RefusedRangeCase{"longVowelMarkIsNoMinus", 3, {u"ー５"_s, u"12"_s}, "'ー５' は整数ではありません"},
+        // The long-vowel mark that the minus key gives in kana input is a minus only before digits.
+        RefusedRangeCase{"longVowelMarkAlone", 3, {u"ー"_s, u"12"_s}, "'ー' は整数ではありません"},
         RefusedRangeCase{"otherDigitsAreNoDigits", 3, {u"١٢"_s, u"12"_s}, "'١٢' は整数ではありません"},
         RefusedRangeCase{"badMaximum", 3, {u"1"_s, u"xyz"_s}, "'xyz' は整数ではありません"},
         RefusedRangeCase{"badMaximumWhenExchangeWouldApply", 3, {u"20"_s, u"5x"_s},

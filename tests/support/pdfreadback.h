@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -44,5 +46,15 @@ int pdfPageCount(const QString &path);
 
 // Size of one page (0-based) in points; invalid when there is no such page.
 QSizeF pdfPageSize(const QString &path, int pageIndex);
+
+// The creation date in the document information of a PDF held in memory; invalid when it has
+// none or is no readable PDF.
+QDateTime pdfCreationDate(const QByteArray &pdf);
+
+// What is wrong with the cross-reference table of a PDF: an entry that does not point at the
+// start of its object, or a startxref that does not point at the table. Empty when every
+// offset holds. (Poppler mends a broken table silently, so reading a file back proves nothing
+// about it.)
+QString pdfCrossReferenceProblem(const QByteArray &pdf);
 
 } // namespace zanomi

@@ -33,7 +33,7 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 #include "windowhelpers.h"
 
 namespace zanomi {

@@ -40,7 +40,7 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 #include "widgets/radiogroup.h"
 #include "silentprintersystem.h"
 #include "windowhelpers.h"

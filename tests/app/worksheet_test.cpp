@@ -418,7 +418,7 @@ TEST_P(WorksheetBuild, ShowsQuestionAndAnswerSheetsOfTheSamePuzzles)
             // The mark stands under the answer figures of puzzles that, with the hint the
             // question showed, still have more than one answer.
             const auto &hints = pages[0].figures[size_t(slot)].vertexNumbers;
-            const int hintShown = hints.empty() ? -1 : hints.begin()->first;
+            const int hintShown = hints.empty() ? kNoHint : hints.begin()->first;
             EXPECT_EQ(figure.otherAnswerMarks, p == 1 && hasOtherAnswer(puzzle, hintShown) ? 1 : 0);
             if (p == 0) {
                 // Question form: the edge values of the answer sheet, empty circles but one

@@ -20,6 +20,7 @@ const QString kCannotFinish = QStringLiteral(
     "PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作っていません.\n");
 const QString kDiskFull = QStringLiteral("ディスクの空きが足りません [No space left on device]");
 const QString kTooLarge = QStringLiteral("ファイルの大きさが上限を超えました [File too large]");
+const QString kInputOutput = QStringLiteral("入出力エラーが起きました [Input/output error]");
 
 // Whatever stands under the name is kept exactly as it was.
 TEST_F(PdfCommandTest, AnExistingFileIsNeverReplaced)
@@ -264,6 +265,21 @@ TEST_F(PdfCommandTest, AFileSizeLimitLeavesNoPartialFile)
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << "killed by the size limit";
     EXPECT_EQ(run.exitCode, 1) << run;
     EXPECT_EQ(run.err, kCannotFinish.arg(pdf, kTooLarge));
+    EXPECT_EQ(folderContent(folder.path()), QStringList());
+}
+
+
+// A disk that takes every write but not the data (fsync fails with EIO: a failing disk, a
+// network file system that lost its server): the document never reached the disk, so the
+// command must say so and leave nothing behind, not name a file that would be lost.
+TEST_F(PdfCommandTest, ADiskThatDoesNotTakeTheDataLeavesNoFile)
+{
+    const QString pdf = path(QStringLiteral("unsynced.pdf"));
+    RunOptions options;
+    options.environment = {QStringLiteral("LD_PRELOAD=" ZANOMI_FAILING_FSYNC)};
+    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("2"), pdf}, options);
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_EQ(run.err, kCannotFinish.arg(pdf, kInputOutput));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }
 

@@ -33,6 +33,7 @@
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "render/worksheetdocument.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -225,10 +226,7 @@ protected:
     {
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
         // Out of the fields whose exit runs the settings rules, so that texts put straight
         // into them reach the build unrepaired.
         form->edtPrintNum->setFocus(Qt::OtherFocusReason);

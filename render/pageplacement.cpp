@@ -48,6 +48,22 @@ QTransform PagePlacement::sheetToPaper() const
     return QTransform(scale, 0, 0, scale, offset.x(), offset.y());
 }
 
+PagePlacement fitSheetUntil(const PaperFrame &frame, const SheetNeeds &needs,
+                            const std::function<bool(const PagePlacement &)> &holds)
+{
+    // Each try a little smaller than the one before.
+    constexpr double kFitStep = 0.98;
+    double largest = 1.0;
+    PagePlacement placement;
+    for (int attempt = 0; attempt < kFitTries; ++attempt) {
+        placement = fitSheet(frame, needs, largest);
+        if (holds(placement))
+            return placement;
+        largest = placement.scale * kFitStep;
+    }
+    return placement;
+}
+
 QRect PagePlacement::sheetArea() const
 {
     if (frame.printableArea.isEmpty())

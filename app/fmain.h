@@ -40,7 +40,8 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Controls, named as the teacher's settings are named throughout the program.
+    // Controls, each name led by its kind: edt a one-line edit, rg a radio group, btn a push
+    // button; the rest keep the toolkit's default names (Label1, Bevel1, BitBtn1).
     QLabel *Label1;
     QFrame *Bevel1;
     QFrame *Bevel2;

@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "render/fontsetup.h"
 #include "widgets/enterkey.h"
-#include "widgets/errorreport.h"
+#include "widgets/reportingapplication.h"
 
 int main(int argc, char **argv)
 {

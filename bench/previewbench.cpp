@@ -29,7 +29,7 @@
 #include "preview/printersettings.h"
 #include "preview/printpreview.h"
 #include "render/fontsetup.h"
-#include "widgets/errorreport.h"
+#include "widgets/reportingapplication.h"
 #include "widgets/firstframe.h"
 
 namespace {

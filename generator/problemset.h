@@ -43,8 +43,11 @@ struct Puzzle
     std::uint8_t fixingHints = 0;
 };
 
+// The vertex shown as a figure's hint where no vertex was shown.
+inline constexpr int kNoHint = -1;
+
 // Whether a pupil could give a different correct answer, once the hint shown (a vertex, or
-// -1 for none) is taken into account.
+// kNoHint) is taken into account.
 constexpr bool hasOtherAnswer(const Puzzle &puzzle, int shownHint)
 {
     if (!puzzle.otherAnswer)

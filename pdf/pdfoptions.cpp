@@ -10,7 +10,7 @@
 
 #include "files/filenames.h"
 #include "files/localeencoding.h"
-#include "rules/displaywidth.h"
+#include "pdf/displaywidth.h"
 #include "rules/usererror.h"
 
 namespace zanomi {

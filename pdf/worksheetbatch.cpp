@@ -25,58 +25,11 @@
 #include "render/pdfpagewriter.h"
 #include "render/sheet.h"
 #include "worksheet/worksheet.h"
-#include "rules/linetext.h"
-#include "rules/numberconversion.h"
-#include "rules/shiftjis.h"
 
 namespace zanomi {
 
 namespace {
 
-// A typed question line: one line of text, its control characters as the window's question
-// field takes them (rules/linetext.h), no longer than that field takes. A longer line would
-// have to be condensed past easy reading to fit the printable area.
-QString checkedQuestionLine(const QString &typed, int lineNumber)
-{
-    const QString line = lineText(typed);
-    if (shiftJisByteCount(line) > kQuestionLineBytes)
-        throw UserError(QStringLiteral("問題文の%1行目が長すぎます（全角%2文字、半角%3文字まで）")
-                            .arg(lineNumber)
-                            .arg(kQuestionLineBytes / 2)
-                            .arg(kQuestionLineBytes));
-    return line;
-}
-
-int checkedCount(const QString &countText)
-{
-    const std::int32_t count = toInt32(countText);
-    if (count < 1 || count > kMaxBatchCount)
-        throw UserError(QStringLiteral("枚数は 1 から %1 までで指定してください（%2 は指定できません）")
-                            .arg(kMaxBatchCount)
-                            .arg(count));
-    return count;
-}
-
-// Decimal digits only: a seed is a label to write down and type again, so "+5", " 5" or
-// "0x5" are refused rather than read as some other spelling of a number. Full-width digits
-// are the same digits typed with the input method on.
-std::uint64_t checkedSeed(const QString &seedText)
-{
-    bool ok = !seedText.isEmpty();
-    QString digits;
-    for (const QChar c : seedText) {
-        const std::optional<int> digit = decimalDigitValue(c);
-        ok = ok && digit.has_value();
-        if (digit)
-            digits.append(QChar(u'0' + *digit));
-    }
-    const std::uint64_t seed = ok ? digits.toULongLong(&ok, 10) : 0;
-    if (!ok)
-        throw UserError(QStringLiteral("乱数の種 '%1' は 0 から %2 までの整数で指定してください")
-                            .arg(seedText)
-                            .arg(std::numeric_limits<std::uint64_t>::max()));
-    return seed;
-}
 
 // The hidden name of a document being made where the file system has no unnamed files.
 const QByteArray kHiddenPrefix = QByteArrayLiteral(".zanomi-pdf-");
@@ -99,30 +52,18 @@ BatchInterrupted::BatchInterrupted(const QString &message) : UserError(message) 
 
 WorksheetBatch settleBatch(const BatchRequest &request)
 {
+    const SettledBatchSettings settled = settleBatchSettings(request);
     WorksheetBatch batch;
     WorksheetPlan &plan = batch.plan;
-    plan.choices = request.choices;
+    plan.choices = settled.choices;
+    plan.range = settled.range;
+    plan.line1 = settled.line1;
+    plan.line2 = settled.line2;
+    batch.firstNumber = settled.firstNumber;
+    batch.count = settled.count;
+    batch.seed = settled.seed;
     batch.answersLast = request.answersLast;
     plan.unique = request.unique;
-
-    const SettledQuestion settled = settleQuestion(request.choices.operation, request.choices.polygonKind,
-                                                   request.choices.numberKind,
-                                                   {request.minText, request.maxText});
-    plan.range = settled.range;
-    plan.line1 = request.line1 ? checkedQuestionLine(*request.line1, 1) : settled.line1;
-    plan.line2 = request.line2 ? checkedQuestionLine(*request.line2, 2) : settled.line2;
-    plan.choices.placement = allowedPlacement(request.choices.numberKind, request.choices.placement);
-
-    batch.firstNumber = toInt32(request.firstNumberText);
-    batch.count = checkedCount(request.countText);
-    const std::int64_t lastNumber = std::int64_t(batch.firstNumber) + batch.count - 1;
-    if (lastNumber > std::numeric_limits<std::int32_t>::max())
-        throw UserError(QStringLiteral("問題番号 %1 から %2 枚では、最後の番号が %3 を超えます")
-                            .arg(batch.firstNumber)
-                            .arg(batch.count)
-                            .arg(std::numeric_limits<std::int32_t>::max()));
-    if (request.seedText)
-        batch.seed = checkedSeed(*request.seedText);
 
     batch.generatorInput = generatorInputOf(plan);
     if (const QString problem = generationProblem(batch.generatorInput); !problem.isEmpty())

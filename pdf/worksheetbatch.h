@@ -19,36 +19,23 @@
 #include <QString>
 
 #include "generator/generator.h"
-#include "worksheet/worksheet.h"
-#include "worksheet/worksheetdocument.h"
+#include "rules/batchsettings.h"
 #include "rules/settingsrules.h"
 #include "rules/usererror.h"
+#include "worksheet/worksheet.h"
+#include "worksheet/worksheetdocument.h"
 
 namespace zanomi {
 
 class PdfPageWriter;
 class PrinterPage;
 
-// The settings as given, texts exactly as typed. The defaults are the settings window's
-// initial values (rules/worksheetsettings.h); an absent question line is composed by the
-// window's rules.
-struct BatchRequest
+// The settings as given (rules/batchsettings.h), and how the pages are put together.
+struct BatchRequest : BatchSettings
 {
-    WorksheetChoices choices = kInitialSettings.choices;
-    QString minText = toQString(kInitialSettings.minText);
-    QString maxText = toQString(kInitialSettings.maxText);
-    QString firstNumberText = toQString(kInitialSettings.firstNumberText);
-    std::optional<QString> line1;
-    std::optional<QString> line2;
-    QString countText = QStringLiteral("1");
-    std::optional<QString> seedText; // none: seeded from the clock
     bool answersLast = false;
     bool unique = false; // every puzzle with one answer only (with a hint: fixed by it)
 };
-
-// Most worksheets one run writes; a typing slip of a few zeros would otherwise keep the
-// machine busy for hours and fill the disk.
-inline constexpr int kMaxBatchCount = 10000;
 
 // Settings checked and settled: what a batch is made from.
 struct WorksheetBatch
@@ -67,11 +54,10 @@ struct WorksheetBatch
     std::int32_t lastNumber() const { return std::int32_t(firstNumber + (count - 1)); }
 };
 
-// Applies the window's rules to the request and checks everything a run needs, in the order
-// the teacher meets the checks in the window: the range (repair, question text), the typed
-// question lines, the worksheet number, then the count and seed of a batch, and last what the
-// generator would refuse. Throws the window's own error (ConversionError, UserError or
-// GenerationError, same message) for the first setting it refuses.
+// Applies the window's rules to the request and checks everything a run needs: the settings
+// by settleBatchSettings() (rules/batchsettings.h), and last what the generator would refuse.
+// Throws the window's own error (ConversionError, UserError or GenerationError, same message)
+// for the first setting it refuses.
 [[nodiscard]] WorksheetBatch settleBatch(const BatchRequest &request);
 
 // The page a batch is written on (PageFrame, worksheet/worksheetdocument.h) is A4: where the

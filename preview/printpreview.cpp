@@ -16,7 +16,8 @@
 #include "preview/printchoices.h"
 #include "preview/printersettings.h"
 #include "printersystem/printjob.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
+#include "printersystem/printersystemerror.h"
 #include "widgets/errorreport.h"
 
 namespace zanomi {
@@ -82,7 +83,7 @@ public:
         if (!m_refusal && printer()->outputFormat() == QPrinter::NativeFormat) {
             try {
                 checkPrinterSystemAnswers(chosenPrinter());
-            } catch (const UserError &error) {
+            } catch (const PrinterSystemError &error) {
                 m_refusal = error;
                 QDialog::reject();
                 return;
@@ -91,7 +92,7 @@ public:
         QPrintDialog::accept();
     }
 
-    const std::optional<UserError> &refusal() const { return m_refusal; }
+    const std::optional<PrinterSystemError> &refusal() const { return m_refusal; }
 
 private:
     // The printer chosen in the dialog's list, as its print support names it; empty when the
@@ -107,7 +108,7 @@ private:
         return printers->currentText();
     }
 
-    std::optional<UserError> m_refusal;
+    std::optional<PrinterSystemError> m_refusal;
 };
 
 const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");

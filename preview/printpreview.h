@@ -88,15 +88,14 @@ public:
     // The print button: print dialog on the program's printer (page numbers 1..page count,
     // from and to preset to the page on view, all pages chosen), then printing of the
     // chosen pages. Returns the number of pages printed, 0 when the dialog was cancelled.
-    // Throws UserError when printing is impossible or failed; nothing was counted then.
+    // Throws UserError, or PrinterSystemError for the printer system's refusal, when printing
+    // is impossible or failed; nothing was counted then.
     int printWithDialog(QWidget *dialogParent, int pageOnView);
 
     // Prints the given pages (1-based, in this order) on the printer as the print dialog
     // left it, and fires OnPrint for each once the job was accepted. Returns their number.
-    // Throws UserError when they did not reach the printer.
+    // Throws UserError or PrinterSystemError when they did not reach the printer.
     int printPages(const std::vector<int> &pages);
-
-    PrinterSettings &printerSettings() { return m_printer; }
 
     // True while BeginDoc's hourglass is on the screen.
     bool showsBusyCursor() const { return m_busyCursor; }

@@ -17,8 +17,8 @@ namespace zanomi {
 
 // Every function of the client library the program calls, with CUPS's own signatures: the
 // connection and the requests it sends itself, rather than the library's calls that ask the
-// default scheduler over connections of their own (printersystem.h), the job and its document
-// (printjob.h), and the options saved for a printer. The PPD functions are
+// default scheduler over connections of their own (printersystemconnection.h), the job and its
+// document (printjob.h), and the options saved for a printer. The PPD functions are
 // how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
 // them; CUPS marks them as deprecated without a replacement that gives the same figures.
 #pragma GCC diagnostic push

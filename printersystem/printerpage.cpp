@@ -13,7 +13,7 @@
 #include <QPageSize>
 
 #include "printersystem/cupslibrary.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 
 namespace zanomi {
 

@@ -10,8 +10,8 @@
 // the same device metrics, the same printable area, to the dot. What needs only the page (the
 // PDF command) thus never loads the print dialog's machinery.
 //
-// Every request shares the printer system's deadline (printersystem.h); a printer system
-// that does not answer in time counts as no printer, and printerSystemSilent() says why.
+// Every request shares the printer system's deadline (printersystemconnection.h); a printer
+// system that does not answer in time counts as no printer, and printerSystemSilent() says why.
 // These are the same questions the print dialog's support asks without any time limit (the
 // queues, the default, the PPD of the printer), so the window asks them this way first.
 

@@ -13,8 +13,8 @@
 #include "printersystem/cupslibrary.h"
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
-#include "printersystem/printersystem.h"
-#include "rules/usererror.h"
+#include "printersystem/printersystemconnection.h"
+#include "printersystem/printersystemerror.h"
 
 namespace zanomi {
 
@@ -64,7 +64,7 @@ QString printingFailed(const QString &why, const QString &detail)
 
 // The reason of the last failed request, in the user's words, with the printer system's
 // own text for whoever looks after the printer.
-UserError spoolError(const QString &queue, ipp_status_t status, const QString &detail)
+PrinterSystemError spoolError(const QString &queue, ipp_status_t status, const QString &detail)
 {
     QString why;
     switch (status) {
@@ -93,7 +93,7 @@ UserError spoolError(const QString &queue, ipp_status_t status, const QString &d
         why = QStringLiteral("印刷システム（CUPS）でエラーが起きた");
         break;
     }
-    return UserError(printingFailed(why, detail));
+    return PrinterSystemError(printingFailed(why, detail));
 }
 
 // The printer system's own words for a status: the answer's status-message, else the
@@ -105,32 +105,32 @@ QString statusText(const CupsLibrary &cups, ipp_t *answer)
     return QString::fromUtf8(cups.ippErrorString(cups.ippGetStatusCode(answer)));
 }
 
-UserError cannotConnect(const PrinterSystemConnection &connection)
+PrinterSystemError cannotConnect(const PrinterSystemConnection &connection)
 {
     // Without the client library no scheduler was found anywhere, so it would have tried this
     // machine.
     const CupsLibrary *cups = connection.cups();
     const QString server = cups ? QString::fromLocal8Bit(cups->server()) : QStringLiteral("localhost");
-    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
+    return PrinterSystemError(printingFailed(QStringLiteral("印刷システム（CUPS）に接続できない"),
                                     QStringLiteral("%1: %2").arg(server, systemErrorText(connection.connectError()))));
 }
 
 // No answer came: the time ran out (before the print dialog, or while the job went out), or
 // the connection broke before the printer system answered.
-UserError noAnswer(const PrinterSystemConnection &connection, bool job)
+PrinterSystemError noAnswer(const PrinterSystemConnection &connection, bool job)
 {
     if (connection.gaveUp())
-        return UserError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
+        return PrinterSystemError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
     const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)
         detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
-    return UserError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
+    return PrinterSystemError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
 }
 
 // A request the client library sent itself failed with this HTTP status: no answer, or an
 // HTTP error, which the library keeps as the last error.
-UserError requestFailed(const PrinterSystemConnection &connection, const QString &queue, http_status_t status)
+PrinterSystemError requestFailed(const PrinterSystemConnection &connection, const QString &queue, http_status_t status)
 {
     if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE)
         return noAnswer(connection, true);
@@ -140,7 +140,7 @@ UserError requestFailed(const PrinterSystemConnection &connection, const QString
 
 // Asks about a queue (Get-Printer-Attributes): null when it exists, else why it cannot take a
 // job; a queue that has gone is not found.
-std::optional<UserError> queueProblem(PrinterSystemConnection &connection, const QString &queueName, bool job)
+std::optional<PrinterSystemError> queueProblem(PrinterSystemConnection &connection, const QString &queueName, bool job)
 {
     const CupsLibrary &cups = *connection.cups();
     ipp_t *request = queueRequest(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, queueName.toUtf8());
@@ -167,14 +167,14 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
     PrinterSystemConnection connection;
     if (!connection.http()) {
         if (connection.gaveUp())
-            throw UserError(printerSystemSilentMessage(false));
+            throw PrinterSystemError(printerSystemSilentMessage(false));
         if (strict)
             throw cannotConnect(connection);
         return;
     }
     const PrinterDestinations destinations = printerDestinations(connection);
     if (destinations.silent)
-        throw UserError(printerSystemSilentMessage(false));
+        throw PrinterSystemError(printerSystemSilentMessage(false));
     const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
     const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
     const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
@@ -183,14 +183,14 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
     if (!shown) {
         // No queue at all: in the printer system's words, why the destination cannot print.
         if (strict) {
-            if (std::optional<UserError> problem = queueProblem(connection, queueOf(destination), false))
+            if (std::optional<PrinterSystemError> problem = queueProblem(connection, queueOf(destination), false))
                 throw *problem;
         }
         return;
     }
     const QueuePpd ppd(connection, destinationName(shown->id).queue);
     if (connection.gaveUp())
-        throw UserError(printerSystemSilentMessage(false));
+        throw PrinterSystemError(printerSystemSilentMessage(false));
 }
 
 // Withdraws a job that did not get its whole document, so nothing half-sent waits in the
@@ -344,16 +344,16 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     // with the instance's saved options under the ones chosen now.
     const QString queueName = queueOf(request.destination);
     if (queueName.isEmpty())
-        throw UserError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
+        throw PrinterSystemError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
     PrinterSystemConnection connection(kPrinterJobAnswerTime);
     if (!connection.http()) {
         if (connection.gaveUp())
-            throw UserError(printerJobSilentMessage());
+            throw PrinterSystemError(printerJobSilentMessage());
         throw cannotConnect(connection);
     }
     // Asking for the queue first tells a missing queue apart: Create-Job on a queue that is
     // gone fails with a bare internal error.
-    if (std::optional<UserError> problem = queueProblem(connection, queueName, true))
+    if (std::optional<PrinterSystemError> problem = queueProblem(connection, queueName, true))
         throw *problem;
     Options options(*connection.cups());
     for (const auto &[name, value] : savedPrinterOptions(request.destination))
@@ -368,7 +368,7 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     // half-sent waits in the queue, and the error of the failed step is kept.
     try {
         sendDocument(connection, queueName, jobId, title, pdf);
-    } catch (const UserError &) {
+    } catch (const PrinterSystemError &) {
         withdrawJob(queueName.toUtf8(), jobId);
         throw;
     }

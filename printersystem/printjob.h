@@ -44,24 +44,24 @@ struct SubmittedJob
 };
 
 // Hands a PDF to the printer system as one job and returns it once CUPS has taken the whole
-// document, all within kPrinterJobAnswerTime (printersystem/printersystem.h). Throws UserError,
-// worded for the user and with the printer system's own reason, when the job was not taken;
-// no partial job is left in the queue then.
+// document, all within kPrinterJobAnswerTime (printersystem/printersystemconnection.h).
+// Throws PrinterSystemError, worded for the user and with the printer system's own reason,
+// when the job was not taken; no partial job is left in the queue then.
 SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf);
 
 // What the teacher is told when a job was taken but waits in the queue of a stopped printer.
 QString jobWaitsMessage(const QString &destination, const QString &why);
 
 // Before the print dialog opens: asks the printer system, within its time limit, what the
-// dialog is about to ask it without any (printersystem/printerpage.h). Throws UserError when it
-// does not answer in time, and, for a destination (empty when the dialog last printed to a
-// file), in the words submitPdf() would use, when it cannot be reached, or when the
-// destination has gone and no other queue is left to choose. Without this the dialog would
+// dialog is about to ask it without any (printersystem/printerpage.h). Throws
+// PrinterSystemError when it does not answer in time, and, for a destination (empty when the
+// dialog last printed to a file), in the words submitPdf() would use, when it cannot be
+// reached, or when the destination has gone and no other queue is left to choose. Without this the dialog would
 // quietly turn to "print to file".
 void checkPrinterSystem(const QString &destination);
 
 // Before the print dialog's choice of a printer is taken, which asks the printer system again
-// without a time limit: throws UserError only when it does not answer in time.
+// without a time limit: throws PrinterSystemError only when it does not answer in time.
 void checkPrinterSystemAnswers(const QString &destination);
 
 // For tests that break the printer system in the middle of a job: called once the job

@@ -140,6 +140,22 @@ PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs, double 
     return placement;
 }
 
+PagePlacement fitSheetUntil(const PaperFrame &frame, const SheetNeeds &needs,
+                            const std::function<bool(const PagePlacement &)> &holds)
+{
+    // Each try a little smaller than the one before.
+    constexpr double kFitStep = 0.98;
+    double largest = 1.0;
+    PagePlacement placement;
+    for (int attempt = 0; attempt < kFitTries; ++attempt) {
+        placement = fitSheet(frame, needs, largest);
+        if (holds(placement))
+            return placement;
+        largest = placement.scale * kFitStep;
+    }
+    return placement;
+}
+
 std::vector<DrawnExtent> drawnExtents(const RecordedPage &page)
 {
     std::vector<DrawnExtent> extents;

@@ -11,6 +11,7 @@
 // area. The placement is applied where a page is replayed, as one transform around all its
 // drawing.
 
+#include <functional>
 #include <vector>
 
 #include <QPointF>
@@ -81,6 +82,16 @@ struct SheetNeeds
 // paper, is centred in the ink area, the header above the body.
 [[nodiscard]] PagePlacement fitSheet(const PaperFrame &frame, const SheetNeeds &needs,
                                      double largestScale = 1.0);
+
+// How often fitSheetUntil() lays a sheet out, each time a little smaller.
+inline constexpr int kFitTries = 12;
+
+// The placement fitSheet() gives, tried with `holds` (which lays the sheet out there and says
+// whether it holds); should rounding leave the laid-out sheet a unit short of its room, tried
+// again a little smaller, at most kFitTries times in all. Returns the first that holds, or the
+// last one tried.
+[[nodiscard]] PagePlacement fitSheetUntil(const PaperFrame &frame, const SheetNeeds &needs,
+                                          const std::function<bool(const PagePlacement &)> &holds);
 
 class RecordedPage;
 

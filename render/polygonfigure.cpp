@@ -462,7 +462,7 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     surface.setPenWidth(request.penWidth);
     const FigureGeometry geometry = figureGeometry(request.polygonKind, request.centre, request.radius);
     if (geometry.vertices.empty())
-        return -1;
+        return kNoHint;
     const int n = int(geometry.vertices.size());
     const int fontHeight = request.vertexFontHeight;
 
@@ -473,7 +473,7 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     if (isChoice(request.operation))
         drawEdgeValues(surface, request, puzzle, geometry, edgeHeight);
 
-    int shownHint = -1;
+    int shownHint = kNoHint;
     if (request.form == FigureForm::Question) {
         surface.setFontHeight(fontHeight);
         if (request.hint == Hint::OneVertex) {

@@ -53,9 +53,9 @@ struct FigureRequest
     Hint hint = Hint::None; // shows one random vertex number in question form
     // Question form: the vertices the hint is drawn from (bit k for vertex k), all by default.
     std::uint8_t hintChoices = 0x3f;
-    // Answer form: the vertex the question showed as its hint, or -1. A puzzle that still has
+    // Answer form: the vertex the question showed as its hint, or kNoHint. A puzzle that still has
     // another answer gets the mark under its figure.
-    int shownHint = -1;
+    int shownHint = kNoHint;
 };
 
 // The mark under an answer figure whose puzzle has more than one answer.
@@ -68,7 +68,7 @@ inline constexpr int kOtherAnswerMarkHeight = 40;
 // (clear of the circles, inside the figure's share of the sheet and the printable area), is
 // drawn just so much smaller that it fits, but no smaller than a pupil reads without effort
 // (4 mm): below that it is drawn narrower, and the longest numbers of products are broken
-// over two lines. Returns the vertex shown as the hint, or -1.
+// over two lines. Returns the vertex shown as the hint, or kNoHint.
 int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
                       int vertexCount, RandomSource &random);
 

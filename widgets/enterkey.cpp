@@ -32,9 +32,9 @@ QAbstractButton *pushButtonWithFocus(QObject *watched)
 
 } // namespace
 
-EnterPressesFocusedButton::EnterPressesFocusedButton(QObject *parent) : QObject(parent) {}
+EnterKey::EnterKey(QObject *parent) : QObject(parent) {}
 
-bool EnterPressesFocusedButton::eventFilter(QObject *watched, QEvent *event)
+bool EnterKey::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
@@ -53,10 +53,10 @@ bool EnterPressesFocusedButton::eventFilter(QObject *watched, QEvent *event)
 
 void pressFocusedButtonsWithEnter(QCoreApplication &app)
 {
-    static const char *const kInstalled = "zanomiEnterPressesFocusedButton";
+    static const char *const kInstalled = "zanomiEnterKey";
     if (app.property(kInstalled).toBool())
         return;
-    app.installEventFilter(new EnterPressesFocusedButton(&app));
+    app.installEventFilter(new EnterKey(&app));
     app.setProperty(kInstalled, true);
 }
 

@@ -17,10 +17,10 @@ class QCoreApplication;
 
 namespace zanomi {
 
-class EnterPressesFocusedButton : public QObject
+class EnterKey : public QObject
 {
 public:
-    explicit EnterPressesFocusedButton(QObject *parent = nullptr);
+    explicit EnterKey(QObject *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

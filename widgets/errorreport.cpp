@@ -3,6 +3,7 @@
 
 #include "widgets/errorreport.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace zanomi {
@@ -53,21 +54,6 @@ void reportCurrentException()
         reportError(QString::fromUtf8(error.what()));
     } catch (...) {
         reportError(QStringLiteral("予期しないエラーが発生しました"));
-    }
-}
-
-ReportingApplication::ReportingApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
-
-bool ReportingApplication::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportCurrentException();
-        return true;
     }
 }
 

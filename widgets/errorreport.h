@@ -5,8 +5,8 @@
 // The program's one error report.
 //
 // Errors are exceptions carrying a UTF-8 message. Whatever escapes an event handler is
-// caught at the toolkit boundary (ReportingApplication::notify, or runReported() around a
-// handler) and shown to the teacher in a message box: error icon, caption "Zanomi", the
+// caught at the toolkit boundary (ReportingApplication::notify, widgets/reportingapplication.h,
+// or runReported() around a handler) and shown to the teacher in a message box: error icon, caption "Zanomi", the
 // message as reportText() (rules/usererror.h) puts it, and an OK button.
 // The event is abandoned there and the program goes on.
 //
@@ -17,7 +17,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include <QApplication>
 #include <QString>
 
 #include "rules/usererror.h"
@@ -48,14 +47,5 @@ bool runReported(Handler &&handler)
         return false;
     }
 }
-
-// The application object: an exception escaping any event handler is reported instead of
-// ending the program.
-class ReportingApplication : public QApplication
-{
-public:
-    ReportingApplication(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
-};
 
 } // namespace zanomi

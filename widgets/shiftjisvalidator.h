@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// A question line's edit keeps to a length in Shift-JIS bytes (rules/shiftjis.h counts them),
-// and holds no control characters (rules/linetext.h).
+// A question line's edit keeps to a length in Shift-JIS bytes and holds no control
+// characters, by the question line's rule (rules/questionline.h).
 
 #include <QString>
 #include <QValidator>

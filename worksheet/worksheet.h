@@ -82,7 +82,7 @@ public:
 
     // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, from the puzzles
     // made last, with the plan's polygon, operation and hint. Returns the vertex shown as the
-    // hint, or -1 (WorksheetFigures::draw).
+    // hint, or kNoHint (WorksheetFigures::draw).
     int drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place, RandomSource &random);
 
     // Records the worksheet into the document, laid out and placed for the frame

@@ -148,11 +148,6 @@ QRect sheetFrameOf(PagePlacement placement)
     return placement.sheetArea();
 }
 
-// Pass by pass: one more try after another, each a little smaller, should rounding leave a
-// laid-out sheet a unit short of its room.
-constexpr int kFitTries = 12;
-constexpr double kFitStep = 0.98;
-
 } // namespace
 
 bool layoutHolds(const std::vector<RecordedPage> &pages, int headerCommands)
@@ -250,15 +245,11 @@ void recordWorksheet(PageDocument &document, const PageFrame &frame, HeaderConte
                 needs.body |= box;
         }
     }
-    double largest = 1.0;
-    for (int attempt = 0; attempt < kFitTries; ++attempt) {
-        placement = fitSheet(paper, needs, largest);
-        const QRect area = sheetFrameOf(placement);
-        record(placement, HeaderAnchors{area.left(), area.top(), area.width()});
-        if (layoutHolds(document.pages(), headerCommands))
-            return;
-        largest = placement.scale * kFitStep;
-    }
+    (void)fitSheetUntil(paper, needs, [&](const PagePlacement &tried) {
+        const QRect area = sheetFrameOf(tried);
+        record(tried, HeaderAnchors{area.left(), area.top(), area.width()});
+        return layoutHolds(document.pages(), headerCommands);
+    });
 }
 
 } // namespace zanomi

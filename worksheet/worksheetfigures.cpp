@@ -28,7 +28,7 @@ int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, cons
                            RandomSource &random)
 {
     if (!isSlot(slot))
-        return -1;
+        return kNoHint;
     const Puzzle &puzzle = puzzles[std::size_t(slot)];
     FigureRequest request;
     request.polygonKind = choices.polygonKind;
@@ -45,7 +45,7 @@ int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, cons
     // A question figure drawn again (the sheet laid out once more for its paper) shows the
     // hint it showed before, and takes nothing from the random source for it.
     RandomSource replay;
-    const bool again = form == FigureForm::Question && request.shownHint >= 0;
+    const bool again = form == FigureForm::Question && request.shownHint != kNoHint;
     if (again)
         request.hintChoices = std::uint8_t(1u << request.shownHint);
     const int shown = drawPolygonFigure(surface, request, puzzle, vertexCount, again ? replay : random);
@@ -56,7 +56,7 @@ int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, cons
 
 int WorksheetFigures::shownHint(int slot) const
 {
-    return isSlot(slot) ? m_shownHints[std::size_t(slot)] : -1;
+    return isSlot(slot) ? m_shownHints[std::size_t(slot)] : kNoHint;
 }
 
 int WorksheetFigures::puzzlesWithOtherAnswers(const ProblemSet &puzzles) const

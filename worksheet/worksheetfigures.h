@@ -44,24 +44,24 @@ class WorksheetFigures
 {
 public:
     // New puzzles: no question figure has shown a hint yet.
-    void newPuzzles() { m_shownHints.fill(-1); }
+    void newPuzzles() { m_shownHints.fill(kNoHint); }
 
     // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, with the choices.
     // A question figure's hint is kept for the answer figure of the same slot, and for the
     // same question figure drawn again before new puzzles come. Returns the vertex shown as
-    // the hint, or -1; a slot outside the worksheet draws nothing.
+    // the hint, or kNoHint; a slot outside the worksheet draws nothing.
     int draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
              const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount,
              RandomSource &random);
 
-    // The hint the question figure of a slot showed, or -1.
+    // The hint the question figure of a slot showed, or kNoHint.
     [[nodiscard]] int shownHint(int slot) const;
 
     // Puzzles with more than one answer, the hints shown considered.
     [[nodiscard]] int puzzlesWithOtherAnswers(const ProblemSet &puzzles) const;
 
 private:
-    std::array<int, kPuzzleCount> m_shownHints{-1, -1, -1, -1, -1, -1};
+    std::array<int, kPuzzleCount> m_shownHints{kNoHint, kNoHint, kNoHint, kNoHint, kNoHint, kNoHint};
 };
 
 } // namespace zanomi

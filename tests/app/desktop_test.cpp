@@ -31,7 +31,7 @@
 #include <QTemporaryDir>
 
 #include "cupssandbox.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 #include "pdfreadback.h"
 #include "silentprintersystem.h"
 #include "testhelpers.h"

@@ -22,6 +22,7 @@
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "rules/shiftjis.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -37,10 +38,7 @@ class SettingsWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
     }
 
     ReportedErrors errors;
@@ -336,10 +334,8 @@ TEST(SettingsWindowTeardown, NoHandlerRunsWhileTheWindowIsTornDown)
     ReportedErrors errors;
     for (const char *name : {"edtMin", "edtMax"}) {
         SCOPED_TRACE(name);
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        std::unique_ptr<TForm1> form;
+        ASSERT_TRUE(openSettingsWindow(form));
         auto *field = form->findChild<QLineEdit *>(QString::fromLatin1(name));
         ASSERT_NE(field, nullptr);
         field->setFocus(Qt::MouseFocusReason);

@@ -33,7 +33,8 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -100,10 +101,8 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
 
     QElapsedTimer clock;
     clock.start();
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::unique_ptr<TForm1> form;
+    ASSERT_TRUE(openSettingsWindow(form));
     EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
     EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
     EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), !row.printerAtStartUp);
@@ -212,9 +211,8 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("worksheet.pdf"));
     ReportedErrors errors;
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::unique_ptr<TForm1> form;
+    ASSERT_TRUE(openSettingsWindow(form));
     ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
     form->edtPrintNum->setText(QStringLiteral("5"));
 

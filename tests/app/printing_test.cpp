@@ -41,9 +41,10 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 #include "widgets/radiogroup.h"
 #include "silentprintersystem.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -113,10 +114,7 @@ protected:
     {
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
     }
 
     // A click on the preview button; inside the preview, one click on its print button per
@@ -983,10 +981,7 @@ TEST_F(PrintingWithoutPrinter, SilentPrinterSystemIsNamedWhenPrinting)
     ASSERT_FALSE(silent.socketPath().isEmpty());
     setCupsServer(silent.socketPath());
     const Restore restore([] { setCupsServer({}); });
-    form = std::make_unique<TForm1>();
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(openSettingsWindow(form));
     EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
     EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
 

@@ -32,6 +32,7 @@
 #include "preview/printpreview.h"
 #include "printersystem/printjob.h"
 #include "widgets/radiogroup.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -95,10 +96,7 @@ protected:
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         mendPrinting();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
         ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
     }
 

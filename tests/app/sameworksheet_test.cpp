@@ -34,6 +34,7 @@
 #include "render/pdfpagewriter.h"
 #include "windowhelpers.h"
 #include "widgets/radiogroup.h"
+#include "settingswindow.h"
 
 namespace zanomi {
 namespace {
@@ -120,10 +121,7 @@ protected:
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         ASSERT_TRUE(folder.isValid());
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
     }
 
     void choose(RadioGroup *group, int item)

@@ -35,6 +35,7 @@
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -185,10 +186,7 @@ protected:
         form.reset();
         errors.messages.clear();
         previewsOpened = 0;
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
     }
 
     // The range as the teacher left it, put in place without leaving either field.

@@ -33,6 +33,7 @@
 #include "preview/printpreview.h"
 #include "widgets/radiogroup.h"
 #include "worksheet/worksheetdocument.h"
+#include "settingswindow.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -225,10 +226,7 @@ protected:
     {
         const QString problem = cupsSandboxProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(openSettingsWindow(form));
         // Out of the fields whose exit runs the settings rules, so that texts put straight
         // into them reach the build unrepaired.
         form->edtPrintNum->setFocus(Qt::OtherFocusReason);
@@ -418,7 +416,7 @@ TEST_P(WorksheetBuild, ShowsQuestionAndAnswerSheetsOfTheSamePuzzles)
             // The mark stands under the answer figures of puzzles that, with the hint the
             // question showed, still have more than one answer.
             const auto &hints = pages[0].figures[size_t(slot)].vertexNumbers;
-            const int hintShown = hints.empty() ? -1 : hints.begin()->first;
+            const int hintShown = hints.empty() ? kNoHint : hints.begin()->first;
             EXPECT_EQ(figure.otherAnswerMarks, p == 1 && hasOtherAnswer(puzzle, hintShown) ? 1 : 0);
             if (p == 0) {
                 // Question form: the edge values of the answer sheet, empty circles but one

@@ -149,6 +149,38 @@ TEST(FitSheet, MeetsTheNeedsOnAnyPaper)
     }
 }
 
+// A sheet laid out at the size fitted to its needs can still come out a unit short of its room
+// (positions are whole units, the fit is not): it is laid out again a little smaller each time,
+// until it holds, and no more than kFitTries times when it never does.
+TEST(FitSheetUntil, TriesALittleSmallerUntilTheSheetHolds)
+{
+    for (const PaperFrame &frame : {PaperFrame{kA4, areaWithin(kA4, 36)}, PaperFrame{kLetter, areaWithin(kLetter, 72)}}) {
+        const PagePlacement fitted = fitSheet(frame, kWorksheetNeeds);
+        std::vector<double> tried;
+        const PagePlacement placement = fitSheetUntil(frame, kWorksheetNeeds, [&](const PagePlacement &p) {
+            tried.push_back(p.scale);
+            return p.scale <= fitted.scale * 0.93;
+        });
+        ASSERT_GE(tried.size(), 2u);
+        EXPECT_EQ(tried.front(), fitted.scale) << "the first try is the fitted placement";
+        for (std::size_t i = 1; i < tried.size(); ++i) {
+            EXPECT_LT(tried[i], tried[i - 1]) << "try " << i << " is no smaller";
+            EXPECT_GT(tried[i], tried[i - 1] * 0.95) << "try " << i << " is more than a little smaller";
+        }
+        EXPECT_EQ(placement.scale, tried.back());
+        EXPECT_LE(placement.scale, fitted.scale * 0.93);
+        EXPECT_EQ(placement, fitSheet(frame, kWorksheetNeeds, placement.scale)) << "placed as fitSheet places";
+
+        int tries = 0;
+        const PagePlacement never = fitSheetUntil(frame, kWorksheetNeeds, [&](const PagePlacement &) {
+            ++tries;
+            return false;
+        });
+        EXPECT_EQ(tries, kFitTries);
+        EXPECT_LT(never.scale, fitted.scale);
+    }
+}
+
 // ---- A placed page on its paper -----------------------------------------------------------
 
 RecordedPage placedSquare(const PagePlacement &placement)

@@ -176,6 +176,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 QSize(1200, 1050)}),
     [](const ::testing::TestParamInfo<Transform> &info) { return std::string(info.param.name); });
 
+// Fonts that differ in their slant alone are resolved, measured and laid out apart: an italic
+// text is never drawn from the glyphs its upright face laid out just before, nor the other way
+// round.
+TEST(TextReplayFonts, UprightAndItalicOfOneFaceAreLaidOutApart)
+{
+    const QString text = QStringLiteral("jog elf 問題No.12");
+    for (const QString &face : {kPageFace, QStringLiteral("DejaVu Serif")}) {
+        SCOPED_TRACE(face.toStdString());
+        const CanvasFont upright = fontOf(face, 90);
+        CanvasFont italic = upright;
+        italic.italic = true;
+        const auto replayed = [&](const CanvasFont &font) {
+            RecordedPage page;
+            page.append(TextCommand{QPoint(30, 20), text, font, CanvasBrush{}});
+            QImage image(QSize(1000, 140), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            page.replay(painter);
+            return image;
+        };
+        const QImage first = replayed(upright);
+        const QImage slanted = replayed(italic);
+        EXPECT_FALSE(slanted == first) << "the italic text was drawn with the upright one's glyphs";
+        EXPECT_TRUE(replayed(upright) == first) << "the upright text was drawn with the italic one's glyphs";
+        EXPECT_TRUE(replayed(italic) == slanted);
+        EXPECT_FALSE(resolveFont(upright).font.italic());
+        EXPECT_TRUE(resolveFont(italic).font.italic());
+    }
+}
+
 // What a PDF's reader finds: the same words in the same boxes, so the text can still be
 // searched and copied.
 TEST(TextReplayPdf, GivesTheWordsAndBoxesOfQtsOwnTextDrawing)

@@ -13,7 +13,7 @@
 #include <QApplication>
 
 #include "widgets/enterkey.h"
-#include "widgets/errorreport.h"
+#include "widgets/reportingapplication.h"
 #else
 #include <QGuiApplication>
 #endif

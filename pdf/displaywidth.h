@@ -5,11 +5,13 @@
 // Texts laid out for a terminal, by the columns they take there.
 //
 // A terminal gives a Japanese (wide or full-width) character two columns and every other
-// printing character one; combining marks and format characters take none. Text is wrapped
-// the way Japanese is set: a line may end at a space or between two Japanese characters, but
-// never inside a run of Latin letters, digits and signs (a word, an option, a file name), never
-// before a closing mark or a small kana ("。", "）", "ー", "っ") and never after an opening one
-// ("（", "「"). A word wider than the whole line stands alone on a line of its own.
+// printing character one; combining marks and zero-width characters take none. The columns are
+// the C library's for UTF-8, whatever the user's locale. Text is wrapped the way Japanese is
+// set, where Unicode's line breaking (Qt's QTextBoundaryFinder) allows it: a line may end at a
+// space or between two Japanese characters, but never inside a run of Latin letters, digits
+// and signs (a word, an option, a file name), never before a closing mark or a small kana
+// ("。", "）", "ー", "っ") and never after an opening one ("（", "「"). A word wider than the
+// whole line stands alone on a line of its own.
 //
 // Command lines are wrapped at the blanks between their words only (a quoted word stays
 // whole, an option stays with its value), each broken line ending in " \" so that the lines

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "printersystem/printersystem.h"
+#include "printersystem/printersystemconnection.h"
 
 #include <algorithm>
 #include <cerrno>

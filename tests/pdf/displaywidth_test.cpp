@@ -1,14 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Texts laid out for a terminal: the columns each character takes, and wrapping that keeps
-// to the width, never breaks a Latin word, and follows the Japanese rules for line starts
-// and ends, checked on the help's own kind of text at every width from very narrow to wide.
+// Texts laid out for the help on a terminal: the columns each character takes, in any locale,
+// and wrapping that keeps to the width, never breaks a Latin word, and follows the Japanese
+// rules for line starts and ends, checked on the help's own kind of text at every width from
+// very narrow to wide.
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 #include <QRegularExpression>
 
-#include "rules/displaywidth.h"
+#include "pdf/displaywidth.h"
 
 namespace zanomi {
 namespace {
@@ -45,6 +49,25 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"supplementaryIdeograph", u"\U00020B9F"_s, 2},
                       WidthCase{"controlCharacters", u"a\tb\u0007"_s, 2}),
     [](const ::testing::TestParamInfo<WidthCase> &info) { return std::string(info.param.name); });
+
+// The command runs in the user's locale, which may be C or EUC-JP, where the C library gives a
+// Japanese character no width at all: the columns are a UTF-8 terminal's all the same.
+TEST(DisplayWidthLocale, CountsAsAUtf8TerminalInEveryLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    int tried = 0;
+    for (const char *name : {"C", "POSIX", "ja_JP.eucJP", "ja_JP.EUC-JP", "C.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, name))
+            continue;
+        ++tried;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(displayWidth(u"掛け算。"_s), 8);
+        EXPECT_EQ(displayWidth(u"a\U0001F600e\u0301"_s), 4);
+        EXPECT_EQ(wrapToWidth(u"問題用紙（A4）"_s, 9), (QStringList{u"問題用紙"_s, u"（A4）"_s}));
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_GE(tried, 2);
+}
 
 // Texts like those of the help: Japanese with Latin words, options and numbers in it.
 const QStringList kParagraphs{

@@ -1,92 +1,63 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "rules/displaywidth.h"
+#include "pdf/displaywidth.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
+
+#include <clocale>
+#include <cwchar>
+#include <locale.h>
+#include <wchar.h>
+
+#include <QTextBoundaryFinder>
 
 namespace zanomi {
 
 namespace {
 
-// Characters of East Asian width "wide" or "full-width", which a terminal gives two columns:
-// Hangul jamo, the CJK blocks with their punctuation, kana and symbols, Yi, Hangul
-// syllables, the compatibility and vertical forms, the full-width forms, the emoji and the
-// supplementary ideographs.
-constexpr std::array<std::pair<char32_t, char32_t>, 17> kWideRanges{{
-    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
-    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
-    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
-    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
-    {0x20000, 0x3FFFD},
-}};
-
-bool isWide(char32_t c)
+// The user's locale may be C or EUC-JP, where the C library knows no width of a Japanese
+// character; the columns are those of UTF-8, which every terminal that shows Japanese gives.
+class Utf8Widths
 {
-    return std::any_of(kWideRanges.begin(), kWideRanges.end(),
-                       [c](const auto &range) { return range.first <= c && c <= range.second; });
-}
-
-int columnsOf(char32_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-        return 0;
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-        return 0;
-    default:
-        return isWide(c) ? 2 : 1;
+public:
+    Utf8Widths() : m_previous(s_utf8 ? ::uselocale(s_utf8) : locale_t(nullptr)) {}
+    ~Utf8Widths()
+    {
+        if (s_utf8)
+            ::uselocale(m_previous);
     }
-}
+    Utf8Widths(const Utf8Widths &) = delete;
+    Utf8Widths &operator=(const Utf8Widths &) = delete;
 
-// A line of Japanese may not begin with these: closing brackets, stops, the long vowel mark,
-// small kana and the iteration marks.
-bool mayNotStartALine(char32_t c)
-{
-    static constexpr std::u32string_view kNoStart =
-        U"、。，．・：；？！ー～」』）］｝〕〉》】〙〗゛゜ヽヾゝゞ々"
-        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
-    return kNoStart.find(c) != std::u32string_view::npos;
-}
+    // A terminal gives a wide (Japanese) character two columns, every other printing
+    // character one, and control characters, combining marks and zero-width characters none.
+    int columnsOf(char32_t c) const
+    {
+        if (!s_utf8)
+            return QChar::isPrint(c) ? 1 : 0;
+        return std::max(::wcwidth(wchar_t(c)), 0);
+    }
 
-// Nor end with an opening bracket.
-bool mayNotEndALine(char32_t c)
-{
-    static constexpr std::u32string_view kNoEnd = U"（「『［｛〔〈《【〘〖";
-    return kNoEnd.find(c) != std::u32string_view::npos;
-}
-
-bool isBlank(char32_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-struct Character
-{
-    char32_t code;
-    QStringView text;
+private:
+    static inline const locale_t s_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    locale_t m_previous;
 };
 
-std::vector<Character> charactersOf(QStringView text)
+int columnsOf(QStringView text)
 {
-    std::vector<Character> characters;
-    characters.reserve(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype length = 1;
-        char32_t code = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            length = 2;
-        }
-        characters.push_back({code, text.mid(i, length)});
-        i += length;
-    }
-    return characters;
+    const Utf8Widths widths;
+    int columns = 0;
+    for (const char32_t c : text.toUcs4())
+        columns += widths.columnsOf(c);
+    return columns;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
 }
 
 // A piece of a line that is never broken, with the blanks that stand before it.
@@ -97,33 +68,55 @@ struct Piece
     int width = 0;
 };
 
+// The places Unicode's line breaking allows (Japanese included: never before a closing mark,
+// a stop or a small kana, never after an opening mark), taken where they follow a blank or
+// stand between two wide characters, so that a run of Latin letters, digits and signs (a
+// word, an option, a file name, an address) is never broken.
 std::vector<Piece> piecesOf(QStringView paragraph)
 {
+    const Utf8Widths widths;
+    const auto wideAt = [&](qsizetype i) {
+        char32_t c = paragraph[i].unicode();
+        if (paragraph[i].isHighSurrogate() && i + 1 < paragraph.size() && paragraph[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(paragraph[i], paragraph[i + 1]);
+        return widths.columnsOf(c) == 2;
+    };
+    const auto characterBefore = [&](qsizetype i) {
+        return i >= 2 && paragraph[i - 1].isLowSurrogate() && paragraph[i - 2].isHighSurrogate() ? i - 2 : i - 1;
+    };
     std::vector<Piece> pieces;
     Piece piece;
-    char32_t previous = 0;
-    const auto finish = [&] {
-        if (!piece.text.isEmpty())
-            pieces.push_back(std::move(piece));
-        piece = Piece{};
-    };
-    for (const Character &c : charactersOf(paragraph)) {
-        if (isBlank(c.code)) {
-            if (!piece.text.isEmpty())
-                finish();
-            piece.blanks += u' ';
-            previous = 0;
-            continue;
+    qsizetype start = 0;
+    const auto takeUpTo = [&](qsizetype end) {
+        for (qsizetype i = start; i < end; ++i) {
+            if (isBlank(paragraph[i])) {
+                if (!piece.text.isEmpty()) {
+                    pieces.push_back(std::move(piece));
+                    piece = Piece{};
+                }
+                piece.blanks += u' ';
+            } else {
+                piece.text += paragraph[i];
+            }
         }
-        const bool breakable = previous != 0 && isWide(previous) && isWide(c.code)
-                               && !mayNotEndALine(previous) && !mayNotStartALine(c.code);
-        if (breakable)
-            finish();
-        piece.text += c.text;
-        piece.width += columnsOf(c.code);
-        previous = c.code;
+        start = end;
+    };
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph.toString());
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < paragraph.size(); at = breaks.toNextBoundary()) {
+        const qsizetype before = characterBefore(at);
+        if (!isBlank(paragraph[before]) && !(wideAt(before) && wideAt(at)))
+            continue;
+        takeUpTo(at);
+        if (!piece.text.isEmpty()) {
+            pieces.push_back(std::move(piece));
+            piece = Piece{};
+        }
     }
-    finish();
+    takeUpTo(paragraph.size());
+    if (!piece.text.isEmpty())
+        pieces.push_back(std::move(piece));
+    for (Piece &p : pieces)
+        p.width = columnsOf(p.text);
     return pieces;
 }
 
@@ -160,7 +153,7 @@ QStringList commandWords(QStringView command)
     for (const QChar c : command) {
         if (c == u'"')
             quoted = !quoted;
-        if (!quoted && isBlank(c.unicode())) {
+        if (!quoted && isBlank(c)) {
             if (!word.isEmpty())
                 words.append(std::exchange(word, QString()));
             continue;
@@ -199,10 +192,7 @@ constexpr int kTextIndentUnderTerm = 4;
 
 int displayWidth(QStringView text)
 {
-    int columns = 0;
-    for (const Character &c : charactersOf(text))
-        columns += columnsOf(c.code);
-    return columns;
+    return columnsOf(text);
 }
 
 QStringList wrapToWidth(QStringView text, int width, int indent, int hangingIndent)

@@ -116,6 +116,8 @@ const QString kNoPrinterMessage = QStringLiteral("プリンタがインストー
 {
     if (printer.printerSystemSilent())
         throw UserError(printerSystemSilentMessage(true));
+    if (!printer.printerSystemRefusal().isEmpty())
+        throw UserError(printer.printerSystemRefusal());
     throw UserError(kNoPrinterMessage);
 }
 

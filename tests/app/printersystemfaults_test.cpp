@@ -106,7 +106,7 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
     EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
-    EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), !row.printerAtStartUp);
+    EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), row.message == printerSystemSilentMessage(true));
     form->edtPrintNum->setText(QStringLiteral("5"));
 
     int dialogs = 0;
@@ -142,6 +142,13 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
     ASSERT_TRUE(printTook) << "the preview never opened";
     EXPECT_LT(*printTook, row.limit + kSlack) << "the print button";
+    if (row.behaviour == Behaviour::AnswersTheJobLate) {
+        // Within its time, the job is taken, however late.
+        EXPECT_GE(*printTook, 4s);
+    }
+    // A job created and left without its document is withdrawn; none other is.
+    const bool halfSent = row.behaviour == Behaviour::ClosesMidJob || row.behaviour == Behaviour::StallsOnJob;
+    EXPECT_EQ(fake.jobsCancelled(), halfSent ? 1 : 0);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
     if (row.message.isEmpty()) {
@@ -183,8 +190,15 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << err.toStdString();
     EXPECT_LT(took, kPrinterSystemAnswerTime + kSlack);
-    EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), !row.printerAtStartUp)
+    const bool silent = row.message == printerSystemSilentMessage(true);
+    EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), silent) << err.toStdString();
+    // A refusal is said as it is, never as silence, and no password is ever asked for.
+    EXPECT_EQ(err.contains(QStringLiteral("プリンタの一覧を返さなかった")), !row.printerAtStartUp && !silent)
         << err.toStdString();
+    if (!row.printerAtStartUp && !silent) {
+        EXPECT_TRUE(err.contains(row.message)) << err.toStdString();
+    }
+    EXPECT_FALSE(err.contains(QStringLiteral("Password"))) << err.toStdString();
     // The worksheet number stands 5 mm inside the printable area: the fake printer's 12 pt
     // margin, or the 5 mm margin of a machine without a printer.
     const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
@@ -275,6 +289,29 @@ const FaultRow kFaults[] = {
      QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), kPrinterJobAnswerTime},
     {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),
      kPrinterJobAnswerTime},
+    {"redirects_every_request", Onset::FromTheStart, Behaviour::Redirects, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別の場所へ回した"), 0ms},
+    {"asks_for_a_password", Onset::FromTheStart, Behaviour::AsksForPassword, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
+    {"asks_for_a_password_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::AsksForPassword, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterSystemAnswerTime},
+    {"asks_for_a_password_as_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::AsksForPassword, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterJobAnswerTime},
+    {"puts_2_mb_of_header_lines_before_every_answer", Onset::FromTheStart, Behaviour::HugeHead, true, {},
+     kPrinterJobAnswerTime},
+    {"closes_the_connection_after_every_answer", Onset::FromTheStart, Behaviour::ClosesBetweenRequests, true, {},
+     kPrinterJobAnswerTime},
+    {"answers_once_then_closes_and_goes_silent", Onset::FromTheStart, Behaviour::ClosesThenSilent, false,
+     printerSystemSilentMessage(true), 0ms},
+    {"forbids_jobs", Onset::FromTheStart, Behaviour::ForbidsJobs, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷することを許可していない"), kPrinterJobAnswerTime},
+    {"takes_the_job_without_a_job_id", Onset::FromTheStart, Behaviour::GivesNoJobId, true,
+     QStringLiteral("印刷システム（CUPS）が印刷を受け付けたと答えながらジョブ番号を返さず"), kPrinterJobAnswerTime},
+    {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
+     kPrinterJobAnswerTime},
+    {"lists_50000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, kPrinterJobAnswerTime},
 };
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow> &info)

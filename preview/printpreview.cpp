@@ -249,7 +249,7 @@ int PrintPreview::printPages(const std::vector<int> &pages)
             handler(*this, page);
     }
     if (!waits.isEmpty())
-        reportError(waits);
+        reportInformation(waits);
     return int(printed.size());
 }
 

@@ -14,6 +14,7 @@
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
 #include "printersystem/printersystem.h"
+#include "rules/linetext.h"
 #include "rules/usererror.h"
 
 namespace zanomi {
@@ -24,6 +25,8 @@ constexpr qsizetype kWriteChunk = 64 * 1024;
 // A job left without its whole document is withdrawn over a connection of its own, which
 // the printer system must answer within this time: the job's own time may be all spent.
 constexpr std::chrono::milliseconds kWithdrawTime{1000};
+// The longest printer-state message passed on to the teacher, in characters.
+constexpr qsizetype kStateMessageLength = 200;
 
 struct Options
 {
@@ -347,6 +350,11 @@ QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &qu
             why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
         }
     }
+    // The printer system's words as one printable line of reasonable length: a printer's
+    // message may be long and hold a terminal's control characters.
+    why = lineText(why);
+    if (why.size() > kStateMessageLength)
+        why = why.left(kStateMessageLength - 1) + u'…';
     cups.ippDelete(answer);
     return why;
 }

@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -269,6 +272,100 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
     EXPECT_EQ(errors.messages.front(), reportText(printerSystemSilentMessage(false)));
 }
 
+// A stopped printer takes the job: it waits in the queue and its pages count. The teacher is
+// told why nothing comes out yet, in the printer system's words (its message, else the reasons
+// it gives), as news under an information icon in a box that fits on the screen.
+struct StoppedRow
+{
+    const char *name;
+    Behaviour behaviour;
+    QString says; // the message holds it
+};
+
+void PrintTo(const StoppedRow &row, std::ostream *os) { *os << row.name; }
+
+class StoppedFakePrinter : public ::testing::TestWithParam<StoppedRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(fake.socketPath().isEmpty());
+        setCupsServer(fake.socketPath());
+    }
+    void TearDown() override { setCupsServer({}); }
+
+    FakePrinterSystem fake{GetParam().behaviour};
+};
+
+TEST_P(StoppedFakePrinter, TheJobCountsAndTheTeacherIsToldInAFittingInformationBox)
+{
+    const StoppedRow &row = GetParam();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    // The real message box, read and closed as soon as it is up.
+    struct Shown
+    {
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool fits = false;
+    };
+    std::vector<Shown> boxes;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const QRect screen = box->screen()->availableGeometry();
+        boxes.push_back({box->text(), box->icon(),
+                         box->frameGeometry().height() <= screen.height()
+                             && box->frameGeometry().width() <= screen.width()});
+        box->accept();
+    });
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([](QPrintDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        watch.start();
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        watch.stop();
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    EXPECT_EQ(fake.documentsReceived(), 1);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6")) << "the pages of a job taken were not counted";
+    ASSERT_EQ(boxes.size(), 1u);
+    const Shown &box = boxes.front();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(row.says)) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_TRUE(box.fits);
+    EXPECT_LT(box.text.size(), 400);
+    EXPECT_FALSE(std::ranges::any_of(box.text, [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }))
+        << box.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, StoppedFakePrinter,
+    ::testing::Values(
+        // Without a message of its own the printer's reasons are said.
+        StoppedRow{"with_reasons_but_no_message", Behaviour::StoppedWithoutMessage,
+                   QStringLiteral("paused, media-empty-error")},
+        StoppedRow{"with_a_3000_character_message_holding_an_escape", Behaviour::StoppedWithLongMessage,
+                   QStringLiteral("Out of paper")}),
+    [](const ::testing::TestParamInfo<StoppedRow> &info) { return std::string(info.param.name); });
+
 const FaultRow kFaults[] = {
     // The fake itself, answering: the worksheet prints and counts its two pages.
     {"answering", Onset::FromTheStart, Behaviour::Answers, true, {}, kPrinterSystemAnswerTime},
@@ -309,10 +406,37 @@ const FaultRow kFaults[] = {
      QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷することを許可していない"), kPrinterJobAnswerTime},
     {"takes_the_job_without_a_job_id", Onset::FromTheStart, Behaviour::GivesNoJobId, true,
      QStringLiteral("印刷システム（CUPS）が印刷を受け付けたと答えながらジョブ番号を返さず"), kPrinterJobAnswerTime},
+    // The client library connects anew for TLS; the new connection is silent.
+    {"asks_for_tls_once_the_document_is_in", Onset::FromTheStart, Behaviour::UpgradesOnJob, true,
+     printerJobSilentMessage(), kPrinterJobAnswerTime},
     {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
      kPrinterJobAnswerTime},
-    {"lists_50000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, kPrinterJobAnswerTime},
 };
+
+// Faults met at start-up only: the print dialog's own requests (Qt's, without a limit) would
+// take longer than the program's, so the window is held to its start-up here, and zanomi-pdf
+// as for every other fault.
+const FaultRow kStartUpFaults[] = {
+    {"lists_50000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, 0ms},
+};
+
+using PrinterSystemFaultAtStartUp = PrinterSystemFault;
+
+TEST_P(PrinterSystemFaultAtStartUp, TheWindowFindsItsPrinterWithinTheLimit)
+{
+    const FaultRow &row = GetParam();
+    ReportedErrors errors;
+    QElapsedTimer clock;
+    clock.start();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
+    EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
+    EXPECT_FALSE(form->plSetPrinter1.printerSystemSilent());
+    EXPECT_EQ(form->plSetPrinter1.printerName(), fake.queue());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+}
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow> &info)
 {
@@ -327,10 +451,12 @@ std::vector<FaultRow> faultsAtStartUp()
     std::ranges::copy_if(kFaults, std::back_inserter(rows), [](const FaultRow &row) {
         return row.onset == Onset::FromTheStart && (!row.printerAtStartUp || row.message.isEmpty());
     });
+    std::ranges::copy(kStartUpFaults, std::back_inserter(rows));
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrinterSystemFault, ::testing::ValuesIn(kFaults), rowName);
+INSTANTIATE_TEST_SUITE_P(Faults, PrinterSystemFaultAtStartUp, ::testing::ValuesIn(kStartUpFaults), rowName);
 INSTANTIATE_TEST_SUITE_P(Faults, PdfCommandOnFaultyPrinterSystem, ::testing::ValuesIn(faultsAtStartUp()), rowName);
 
 } // namespace

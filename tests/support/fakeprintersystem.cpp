@@ -206,7 +206,8 @@ void FakePrinterSystem::serve()
             for (Client &client : clients) {
                 if (client.stalled)
                     continue;
-                short events = POLLIN;
+                // One that is closing reads nothing more.
+                short events = client.closeWhenSent ? 0 : POLLIN;
                 if (!client.out.isEmpty()) {
                     const Clock::time_point due = std::max(trickles ? client.nextByte : now, client.holdUntil);
                     if (due <= now) {
@@ -237,7 +238,8 @@ void FakePrinterSystem::serve()
                 clients.back().fd = fd;
                 ++m_connections;
                 // Once it has answered, a scheduler that went silent takes no more requests.
-                clients.back().stalled = behaviour == Behaviour::ClosesThenSilent && m_answers > 0;
+                clients.back().stalled = (behaviour == Behaviour::ClosesThenSilent && m_answers > 0)
+                    || (behaviour == Behaviour::UpgradesOnJob && m_upgradeAsked);
             }
         }
         std::vector<Client *> gone;
@@ -366,8 +368,17 @@ void FakePrinterSystem::answer(Client &client, const QByteArray &method, const Q
         answerNormally(client, method, resource, std::move(body));
     ++m_answers;
     const Behaviour behaviour = m_behaviour;
-    if (behaviour == Behaviour::ClosesBetweenRequests || behaviour == Behaviour::ClosesThenSilent)
+    if (behaviour == Behaviour::ClosesBetweenRequests) {
+        // Closed once the answer is out; from now on it reads nothing, so the client's next
+        // request finds the connection closed however soon it comes.
+        ::shutdown(client.fd, SHUT_RD);
         client.closeWhenSent = true;
+    }
+    if (behaviour == Behaviour::ClosesThenSilent) {
+        // Said in the answer's head, as a scheduler that is going away says it.
+        client.out.insert(client.out.indexOf("\r\n", start) + 2, "Connection: close\r\n");
+        client.closeWhenSent = true;
+    }
     if (behaviour == Behaviour::HugeHead && client.out.size() > start) {
         // 2 MB of header lines between the status line and the rest of the head.
         const qsizetype lineEnd = client.out.indexOf("\r\n", start) + 2;
@@ -393,6 +404,11 @@ bool FakePrinterSystem::refuse(Client &client, const QByteArray &method, const Q
         return refusal("401 Unauthorized", "WWW-Authenticate: Basic realm=\"CUPS\"\r\n");
     case Behaviour::ForbidsJobs:
         return operation == IPP_OP_CREATE_JOB && refusal("403 Forbidden", {});
+    case Behaviour::UpgradesOnJob:
+        if (operation != IPP_OP_SEND_DOCUMENT)
+            return false;
+        m_upgradeAsked = true;
+        return refusal("426 Upgrade Required", "Upgrade: TLS/1.2, TLS/1.1, TLS/1.0\r\nConnection: Upgrade\r\n");
     case Behaviour::AnswersTheJobLate:
         if (operation == IPP_OP_SEND_DOCUMENT)
             client.holdUntil = Clock::now() + std::chrono::seconds(4);

@@ -34,13 +34,16 @@ public:
         AsksForPassword,       // answers every request with 401 Unauthorized (Basic)
         HugeHead,              // puts 2 MB of header lines before every answer
         ClosesBetweenRequests, // closes the connection after every answer
-        ClosesThenSilent,      // answers the first request, closes, never answers again
+        ClosesThenSilent,      // answers the first request with "Connection: close", closes,
+                               // and never answers again
         ForbidsJobs,           // answers Create-Job with 403 Forbidden
         GivesNoJobId,          // takes Create-Job with successful-ok and job-id 0
         StoppedWithoutMessage, // its printer is stopped, with reasons but no state message
         StoppedWithLongMessage, // stopped, with a 3000-character message holding an ESC
         AnswersTheJobLate,     // answers the job's document only after 4 seconds
         ManyPrinters,          // lists 50,000 printers, its own among them
+        UpgradesOnJob,         // answers the job's document with 426 Upgrade Required (to
+                               // TLS), then never answers a new connection
     };
 
     explicit FakePrinterSystem(Behaviour behaviour = Behaviour::Answers,
@@ -95,6 +98,7 @@ private:
     std::atomic<int> m_jobsCancelled{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_answers{0};
+    std::atomic<bool> m_upgradeAsked{false};
     int m_nextJobId = 1;
     std::thread m_thread;
 };

@@ -95,26 +95,28 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
                                        : QStringLiteral("もう一度印刷してください");
     const QString what = printer.isEmpty() ? QStringLiteral("プリンタの一覧を読む")
                                            : QStringLiteral("プリンタ「%1」に印刷する").arg(printer);
+    // Since start-up nothing can be printed; just now a print failed.
+    const QString cannot = sinceStartUp ? QStringLiteral("印刷できません") : QStringLiteral("印刷できませんでした");
     QString message;
     if (status == HTTP_STATUS_UNAUTHORIZED) {
-        message = QStringLiteral("印刷システム（CUPS）が、%1にはユーザー名とパスワードが必要だと答えたため、印刷できません。"
+        message = QStringLiteral("印刷システム（CUPS）が、%1にはユーザー名とパスワードが必要だと答えたため、%3。"
                                  "Zanomi はパスワードを尋ねません。印刷システムの管理者に、パスワードなしで印刷できるように"
                                  "設定してもらってから、%2")
-                      .arg(what, after);
+                      .arg(what, after, cannot);
     } else if (status == HTTP_STATUS_FORBIDDEN) {
-        message = QStringLiteral("印刷システム（CUPS）が、%1ことを許可していないため、印刷できません。"
+        message = QStringLiteral("印刷システム（CUPS）が、%1ことを許可していないため、%3。"
                                  "印刷システムの管理者に、このコンピュータから印刷できるように設定してもらってから、%2")
-                      .arg(what, after);
+                      .arg(what, after, cannot);
     } else if (status >= HTTP_STATUS_MULTIPLE_CHOICES && status < HTTP_STATUS_BAD_REQUEST) {
         if (!connection.redirectedTo().isEmpty())
             detail += QStringLiteral(" → %1").arg(QString::fromUtf8(connection.redirectedTo().left(200)));
-        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに答えず、別の場所へ回したため、印刷できません。"
+        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに答えず、別の場所へ回したため、%3。"
                                  "印刷システムの設定（CUPS_SERVER、client.conf）を確かめてから、%2")
-                      .arg(what, after);
+                      .arg(what, after, cannot);
     } else {
-        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせにエラーを返したため、印刷できません。"
+        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせにエラーを返したため、%3。"
                                  "印刷システムとプリンタの状態を確かめてから、%2")
-                      .arg(what, after);
+                      .arg(what, after, cannot);
     }
     return message + QStringLiteral("\n（印刷システムの応答: %1）").arg(detail);
 }

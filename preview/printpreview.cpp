@@ -79,9 +79,12 @@ public:
 
     void accept() override
     {
-        if (!m_refusal && printer()->outputFormat() == QPrinter::NativeFormat) {
+        // The printer shown in the list counts, also where the print support could not set it
+        // up (a scheduler that refused to describe it leaves the printer printing to a file).
+        const QString chosen = chosenPrinter();
+        if (!m_refusal && (printer()->outputFormat() == QPrinter::NativeFormat || !chosen.isEmpty())) {
             try {
-                checkPrinterSystemAnswers(chosenPrinter());
+                checkPrinterSystemAnswers(chosen);
             } catch (const UserError &error) {
                 m_refusal = error;
                 QDialog::reject();

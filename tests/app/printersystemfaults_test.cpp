@@ -366,6 +366,68 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Out of paper")}),
     [](const ::testing::TestParamInfo<StoppedRow> &info) { return std::string(info.param.name); });
 
+// A scheduler that starts asking for a password while the print dialog is open, as the
+// printer is chosen anew in it: the dialog's own requests never show a password prompt (the
+// print support's English "Authentication Needed" box, which came back after every refusal),
+// and the print button says that a password is needed.
+TEST(PrintDialogOnAPasswordScheduler, NeverAsksForAPassword)
+{
+    FakePrinterSystem fake;
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
+    ReportedErrors errors;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+
+    // Any other modal box that comes up is noted and closed, so that a prompt cannot hold the
+    // test.
+    QStringList prompts;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (dialog && !qobject_cast<QPrintDialog *>(dialog) && !qobject_cast<PreviewWindow *>(dialog)
+            && dialog->isVisible()) {
+            prompts << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        fake.setBehaviour(Behaviour::AsksForPassword);
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        printers->setCurrentIndex(0);
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    std::optional<std::chrono::milliseconds> took;
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        took = elapsedOf(clock);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    ASSERT_TRUE(took);
+    EXPECT_LT(*took, kPrinterSystemAnswerTime + kSlack);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'/').toStdString();
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("ユーザー名とパスワードが必要")))
+        << errors.messages.front().toStdString();
+    EXPECT_EQ(fake.documentsReceived(), 0);
+}
+
 const FaultRow kFaults[] = {
     // The fake itself, answering: the worksheet prints and counts its two pages.
     {"answering", Onset::FromTheStart, Behaviour::Answers, true, {}, kPrinterSystemAnswerTime},

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "printersystem/cupslibrary.h"
@@ -37,6 +38,28 @@ bool sameSocket(int a, int b)
     struct stat second = {};
     return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
+}
+
+// Why a scheduler on this machine's socket cannot be reached (nothing at the path, nothing
+// listening there, no permission), asked of the system itself: the client library reports
+// every failed connection as the host being down. 0 for a scheduler on the network, or when
+// the socket takes connections after all.
+int localSocketError(const char *server)
+{
+    if (!server || server[0] != '/')
+        return 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t length = std::strlen(server);
+    if (length >= sizeof address.sun_path)
+        return ENAMETOOLONG;
+    std::memcpy(address.sun_path, server, length);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return errno;
+    const int error = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : errno;
+    ::close(socket);
+    return error;
 }
 
 } // namespace
@@ -148,7 +171,9 @@ PrinterSystemConnection::PrinterSystemConnection(std::chrono::milliseconds limit
     m_watchdog = std::thread([this] { watch(); });
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
     if (m_cups->reconnect(m_http, int(std::max<qint64>(1, remaining.count())), &m_cancelConnect) != 0) {
-        m_connectError = m_cups->httpError(m_http);
+        m_connectError = localSocketError(m_cups->server());
+        if (m_connectError == 0)
+            m_connectError = m_cups->httpError(m_http);
         if (gaveUp()) {
             m_connectError = ETIMEDOUT;
             m_expired = true;

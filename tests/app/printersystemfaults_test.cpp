@@ -15,8 +15,13 @@
 #include <optional>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,7 +41,9 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
+#include "files/systemerror.h"
 #include "printersystem/printersystem.h"
+#include "printersystem/printjob.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -426,6 +433,50 @@ TEST(PrintDialogOnAPasswordScheduler, NeverAsksForAPassword)
     EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("ユーザー名とパスワードが必要")))
         << errors.messages.front().toStdString();
     EXPECT_EQ(fake.documentsReceived(), 0);
+}
+
+// A scheduler that has stopped: the print button says why the connection failed in the
+// system's words, the real reason (nothing at the socket's path, or nothing listening there),
+// never one left over from closing the failed connection.
+TEST(StoppedScheduler, TheMessageGivesTheSystemsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A socket nobody listens on any more, as a scheduler leaves it when killed.
+    const QString deserted = folder.filePath(QStringLiteral("deserted.sock"));
+    const QByteArray path = QFile::encodeName(deserted);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(socket);
+
+    const struct
+    {
+        QString server;
+        int error;
+    } cases[] = {{folder.filePath(QStringLiteral("gone.sock")), ENOENT}, {deserted, ECONNREFUSED}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        setCupsServer(c.server);
+        const Restore restore([] { setCupsServer({}); });
+        {
+            PrinterSystemConnection connection;
+            EXPECT_EQ(connection.http(), nullptr);
+            EXPECT_EQ(connection.connectError(), c.error);
+            EXPECT_FALSE(connection.gaveUp());
+        }
+        try {
+            submitPdf({QStringLiteral("FinePrint"), QStringLiteral("t"), {}}, QByteArray("%PDF-1.4\n"));
+            ADD_FAILURE() << "printed without a scheduler";
+        } catch (const UserError &error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("印刷システム（CUPS）に接続できない"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(systemErrorText(c.error))) << message.toStdString();
+        }
+    }
 }
 
 const FaultRow kFaults[] = {

@@ -43,14 +43,13 @@ struct CupsLibrary
     decltype(&::httpGet) get = nullptr;
     decltype(&::httpUpdate) update = nullptr;
     decltype(&::httpRead2) read = nullptr;
+    decltype(&::httpWrite2) write = nullptr;
     decltype(&::httpFlush) flush = nullptr;
     decltype(&::httpGetState) state = nullptr;
     decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
     decltype(&::httpAssembleURIf) assembleUri = nullptr;
     decltype(&::httpError) httpError = nullptr;
-    decltype(&::httpGetStatus) httpStatusOf = nullptr;
     decltype(&::httpStatus) httpStatusText = nullptr;
-    decltype(&::cupsGetResponse) getResponse = nullptr;
     decltype(&::cupsLastError) lastError = nullptr;
     decltype(&::cupsLastErrorString) lastErrorString = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -228,10 +229,29 @@ bool PrinterSystemConnection::reopen()
     return ready();
 }
 
+bool PrinterSystemConnection::openForRequest()
+{
+    // The client library connects anew on its own when a request meets a connection that is
+    // closed, beyond the watchdog's reach and with a time limit of its own; so that it never
+    // does, a closed connection is opened again here first. Idle, a connection has nothing
+    // to read unless the scheduler closed it (or sent what nobody asked for).
+    const int socket = m_cups->socketOf(m_http);
+    const char *connection = m_cups->getField(m_http, HTTP_FIELD_CONNECTION);
+    bool closed = socket < 0 || (connection && qstricmp(connection, "close") == 0);
+    if (!closed) {
+        pollfd idle{socket, POLLIN, 0};
+        closed = ::poll(&idle, 1, 0) != 0;
+    }
+    return !closed || reopen();
+}
+
 bool PrinterSystemConnection::sendRequest(ipp_t *request, const char *resource, bool chunked)
 {
     m_status = HTTP_STATUS_ERROR;
     m_location.clear();
+    m_notSent = true;
+    if (!openForRequest())
+        return false;
     m_cups->clearFields(m_http);
     m_cups->setField(m_http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
     m_cups->setLength(m_http, chunked ? 0 : m_cups->ippLength(request));
@@ -268,7 +288,32 @@ http_status_t PrinterSystemConnection::readStatus()
 
 ipp_t *PrinterSystemConnection::exchange(ipp_t *request, const char *resource)
 {
-    if (!sendRequest(request, resource, false) || readStatus() != HTTP_STATUS_OK) {
+    if (!sendRequest(request, resource, false))
+        return nullptr;
+    return readAnswer(false);
+}
+
+ipp_t *PrinterSystemConnection::finishDocument(bool answered)
+{
+    if (answered) {
+        m_status = HTTP_STATUS_OK;
+    } else if (!ready() || m_cups->write(m_http, "", 0) < 0) {
+        // The end of the document (its last, empty piece) could not go out.
+        m_status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    ipp_t *answer = readAnswer(answered);
+    if (answer && gaveUp()) {
+        m_cups->ippDelete(answer);
+        m_status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    return answer;
+}
+
+ipp_t *PrinterSystemConnection::readAnswer(bool statusRead)
+{
+    if (!statusRead && readStatus() != HTTP_STATUS_OK) {
         // A refusal's text is of no use; the connection is left ready for another request
         // (or closed, where it could not be read to its end).
         if (m_status != HTTP_STATUS_ERROR && !gaveUp())
@@ -343,7 +388,7 @@ http_status_t PrinterSystemConnection::fetchOnce(const char *resource, int fd)
     m_status = HTTP_STATUS_ERROR;
     m_location.clear();
     m_cups->clearFields(m_http);
-    if (m_cups->get(m_http, resource) != 0)
+    if (!openForRequest() || m_cups->get(m_http, resource) != 0)
         return HTTP_STATUS_ERROR;
     if (readStatus() != HTTP_STATUS_OK) {
         if (m_status != HTTP_STATUS_ERROR && !gaveUp())

@@ -97,9 +97,11 @@ public:
     ipp_t *request(ipp_t *request, const char *resource, Repeat repeat = Repeat::IfClosed);
 
     // Sends an IPP request (which is freed) whose document follows in pieces of unknown
-    // total length (cupsWriteRequestData), answered by cupsGetResponse: false when it could
-    // not be sent.
+    // total length (cupsWriteRequestData): false when it could not be sent.
     bool startDocument(ipp_t *request, const char *resource);
+    // Ends that document and returns the answer, or null as request() does; answered: the
+    // printer system answered before the end (cupsWriteRequestData said HTTP_STATUS_OK).
+    ipp_t *finishDocument(bool answered);
 
     // Fetches a file from the scheduler (HTTP GET) into fd: HTTP_STATUS_OK only when all of
     // it arrived before the deadline.
@@ -119,6 +121,8 @@ private:
     void guardSocket();
     void watch();
     bool reopen();
+    bool openForRequest();
+    ipp_t *readAnswer(bool statusRead);
     bool sendRequest(ipp_t *request, const char *resource, bool chunked);
     http_status_t readStatus();
     ipp_t *exchange(ipp_t *request, const char *resource);

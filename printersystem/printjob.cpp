@@ -297,26 +297,24 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
     cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
     if (!connection.startDocument(request, queueResource(queue).constData()))
         throw noAnswer(connection, true, queueName);
-    for (qsizetype offset = 0; offset < pdf.size(); offset += kWriteChunk) {
+    bool answered = false;
+    for (qsizetype offset = 0; offset < pdf.size() && !answered; offset += kWriteChunk) {
         const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
         if (!connection.ready())
             throw noAnswer(connection, true, queueName);
         const http_status_t status = cups.writeRequestData(http, pdf.constData() + offset, size_t(length));
-        if (status == HTTP_STATUS_OK)
-            break; // the printer system answered before the end; its answer says how it went
-        if (status != HTTP_STATUS_CONTINUE)
+        // The printer system may answer before the end; its answer says how it went.
+        answered = status == HTTP_STATUS_OK;
+        if (!answered && status != HTTP_STATUS_CONTINUE)
             throw requestFailed(connection, queueName, status);
-        reachedStage(SpoolStage::DocumentPieceSent);
+        if (!answered)
+            reachedStage(SpoolStage::DocumentPieceSent);
     }
-    // Read here rather than by cupsFinishDocument(), which reports the status of the previous
-    // request when the printer system goes away before it answers: the job would count as
-    // printed although its document never arrived. No answer is a failure.
-    ipp_t *answer = connection.ready() ? cups.getResponse(http, queueResource(queue).constData()) : nullptr;
-    if (!answer || connection.gaveUp()) {
-        cups.ippDelete(answer);
-        const http_status_t got = cups.httpStatusOf(http);
-        throw requestFailed(connection, queueName, got >= HTTP_STATUS_MULTIPLE_CHOICES ? got : HTTP_STATUS_ERROR);
-    }
+    // The answer to the document itself: none is a failure, for the job would count as
+    // printed although its document never arrived.
+    ipp_t *answer = connection.finishDocument(answered);
+    if (!answer)
+        throw noAnswer(connection, true, queueName);
     const ipp_status_t status = cups.ippGetStatusCode(answer);
     const QString said = statusText(cups, answer);
     cups.ippDelete(answer);

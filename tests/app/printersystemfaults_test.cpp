@@ -519,9 +519,11 @@ const FaultRow kFaults[] = {
      QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷することを許可していない"), kPrinterJobAnswerTime},
     {"takes_the_job_without_a_job_id", Onset::FromTheStart, Behaviour::GivesNoJobId, true,
      QStringLiteral("印刷システム（CUPS）が印刷を受け付けたと答えながらジョブ番号を返さず"), kPrinterJobAnswerTime},
-    // The client library connects anew for TLS; the new connection is silent.
+    // The client library would connect anew for TLS, on its own and beyond the time limit;
+    // the refusal is said as it is.
     {"asks_for_tls_once_the_document_is_in", Onset::FromTheStart, Behaviour::UpgradesOnJob, true,
-     printerJobSilentMessage(), kPrinterJobAnswerTime},
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷する問い合わせにエラーを返した"),
+     kPrinterJobAnswerTime},
     {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
      kPrinterJobAnswerTime},
 };

@@ -221,8 +221,8 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
         result.silent = true;
         return result;
     }
-    if (destinations.empty() && connection.httpStatus() != HTTP_STATUS_OK
-        && connection.httpStatus() != HTTP_STATUS_ERROR) {
+    // No list, and no answer that says there is none: refused, or an answer nobody can read.
+    if (destinations.empty() && connection.httpStatus() != HTTP_STATUS_OK) {
         result.refused = true;
         return result;
     }

@@ -46,8 +46,9 @@ struct PrinterDestinations
     QString defaultId; // empty: none
     // The printer system did not answer in time: the list is empty for that reason.
     bool silent = false;
-    // It refused to list its printers (printerSystemRefusalMessage() of the connection says
-    // how): the list is empty for that reason.
+    // It refused to list its printers, or its answer could not be read
+    // (printerSystemRefusalMessage() of the connection says how): the list is empty for that
+    // reason.
     bool refused = false;
 };
 

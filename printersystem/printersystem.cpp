@@ -15,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "files/systemerror.h"
 #include "printersystem/cupslibrary.h"
 
 namespace zanomi {
@@ -110,7 +111,9 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
                                     bool sinceStartUp)
 {
     const http_status_t status = connection.httpStatus();
-    if (status == HTTP_STATUS_ERROR || status == HTTP_STATUS_OK || !connection.cups())
+    if (status == HTTP_STATUS_OK || !connection.cups() || connection.gaveUp())
+        return {};
+    if (status == HTTP_STATUS_ERROR && !connection.http())
         return {};
     QString detail = QStringLiteral("HTTP %1 %2")
                          .arg(int(status))
@@ -122,7 +125,16 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
     // Since start-up nothing can be printed; just now a print failed.
     const QString cannot = sinceStartUp ? QStringLiteral("印刷できません") : QStringLiteral("印刷できませんでした");
     QString message;
-    if (status == HTTP_STATUS_UNAUTHORIZED) {
+    if (status == HTTP_STATUS_ERROR) {
+        // Connected, and no answer that could be read: the connection broke before it, or
+        // what came was no answer.
+        detail = QStringLiteral("返事が読めません");
+        if (const int error = connection.cups()->httpError(connection.http()))
+            detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
+        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに読める返事をしなかったため、%3。"
+                                 "印刷システムの状態を確かめてから、%2")
+                      .arg(what, after, cannot);
+    } else if (status == HTTP_STATUS_UNAUTHORIZED) {
         message = QStringLiteral("印刷システム（CUPS）が、%1にはユーザー名とパスワードが必要だと答えたため、%3。"
                                  "Zanomi はパスワードを尋ねません。印刷システムの管理者に、パスワードなしで印刷できるように"
                                  "設定してもらってから、%2")

@@ -54,8 +54,9 @@ QString printerJobSilentMessage();
 class PrinterSystemConnection;
 
 // What the teacher is told when the printer system answered the last request of the
-// connection with a refusal rather than an answer: a user name and password asked for, a
-// redirect elsewhere, printing forbidden, or another HTTP error; empty when it did not. The
+// connection with a refusal rather than an answer (a user name and password asked for, a
+// redirect elsewhere, printing forbidden, another HTTP error) or, connected and in time, with
+// nothing that could be read as an answer; empty when it answered, or the time ran out. The
 // printer is the one asked about (empty while the printers are being listed); sinceStartUp as
 // for printerSystemSilentMessage().
 QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, const QString &printer,

@@ -129,8 +129,10 @@ UserError noAnswer(const PrinterSystemConnection &connection, bool job, const QS
 {
     if (connection.gaveUp())
         return UserError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
-    if (const QString refusal = printerSystemRefusalMessage(connection, queue, false); !refusal.isEmpty())
-        return UserError(refusal);
+    if (connection.httpStatus() != HTTP_STATUS_ERROR) {
+        if (const QString refusal = printerSystemRefusalMessage(connection, queue, false); !refusal.isEmpty())
+            return UserError(refusal);
+    }
     const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)

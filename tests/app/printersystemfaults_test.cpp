@@ -511,6 +511,8 @@ const FaultRow kFaults[] = {
      kPrinterJobAnswerTime},
     {"puts_2_mb_of_header_lines_before_every_answer", Onset::FromTheStart, Behaviour::HugeHead, true, {},
      kPrinterJobAnswerTime},
+    {"puts_a_1_mb_header_line_before_every_answer", Onset::FromTheStart, Behaviour::HugeHeaderLine, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに読める返事をしなかった"), 0ms},
     {"closes_the_connection_after_every_answer", Onset::FromTheStart, Behaviour::ClosesBetweenRequests, true, {},
      kPrinterJobAnswerTime},
     {"answers_once_then_closes_and_goes_silent", Onset::FromTheStart, Behaviour::ClosesThenSilent, false,

@@ -379,13 +379,18 @@ void FakePrinterSystem::answer(Client &client, const QByteArray &method, const Q
         client.out.insert(client.out.indexOf("\r\n", start) + 2, "Connection: close\r\n");
         client.closeWhenSent = true;
     }
-    if (behaviour == Behaviour::HugeHead && client.out.size() > start) {
-        // 2 MB of header lines between the status line and the rest of the head.
+    if ((behaviour == Behaviour::HugeHead || behaviour == Behaviour::HugeHeaderLine) && client.out.size() > start) {
+        // 2 MB of header lines, or one of 1 MB, between the status line and the rest of the
+        // head.
         const qsizetype lineEnd = client.out.indexOf("\r\n", start) + 2;
         QByteArray filler;
-        const QByteArray value(1000, 'a');
-        for (int i = 0; filler.size() < 2 * 1024 * 1024; ++i)
-            filler += "X-Filler-" + QByteArray::number(i) + ": " + value + "\r\n";
+        if (behaviour == Behaviour::HugeHeaderLine) {
+            filler = "X-Filler: " + QByteArray(1024 * 1024, 'b') + "\r\n";
+        } else {
+            const QByteArray value(1000, 'a');
+            for (int i = 0; filler.size() < 2 * 1024 * 1024; ++i)
+                filler += "X-Filler-" + QByteArray::number(i) + ": " + value + "\r\n";
+        }
         client.out.insert(lineEnd, filler);
     }
 }

@@ -33,6 +33,7 @@ public:
         Redirects,             // answers every request with 301 Moved Permanently
         AsksForPassword,       // answers every request with 401 Unauthorized (Basic)
         HugeHead,              // puts 2 MB of header lines before every answer
+        HugeHeaderLine,        // puts one header line of 1 MB before every answer
         ClosesBetweenRequests, // closes the connection after every answer
         ClosesThenSilent,      // answers the first request with "Connection: close", closes,
                                // and never answers again

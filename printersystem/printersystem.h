@@ -15,10 +15,11 @@
 // The requests go through this connection alone, one HTTP exchange each: none of the client
 // library's calls that open connections of their own (which wait on a silent scheduler
 // without any limit), nor those that repeat a request on their own (after a redirect, a
-// refused password or a broken connection, which a hostile scheduler turns into a loop). The
-// connection itself opens a new socket only to repeat a request that may be repeated, once,
-// when the scheduler closed the connection before answering it (as it does with connections
-// left idle), and only before the deadline. No password is ever asked for: the client
+// refused password or a broken connection, which a hostile scheduler turns into a loop). New
+// sockets are opened by the connection alone, under the watchdog, never by the client
+// library: before a request that finds the connection closed, and to send a request that may
+// be repeated once more when the scheduler closed the connection before answering it (as it
+// does with connections left idle). No password is ever asked for: the client
 // library's password prompt is replaced by one that has none, and a scheduler that wants one
 // is answered with a message that says so.
 

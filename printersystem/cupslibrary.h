@@ -46,6 +46,7 @@ struct CupsLibrary
     decltype(&::httpWrite2) write = nullptr;
     decltype(&::httpFlush) flush = nullptr;
     decltype(&::httpGetState) state = nullptr;
+    decltype(&::httpIsEncrypted) isEncrypted = nullptr;
     decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
     decltype(&::httpAssembleURIf) assembleUri = nullptr;
     decltype(&::httpError) httpError = nullptr;

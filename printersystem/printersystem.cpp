@@ -246,11 +246,13 @@ bool PrinterSystemConnection::openForRequest()
     // The client library connects anew on its own when a request meets a connection that is
     // closed, beyond the watchdog's reach and with a time limit of its own; so that it never
     // does, a closed connection is opened again here first. Idle, a connection has nothing
-    // to read unless the scheduler closed it (or sent what nobody asked for).
+    // to read unless the scheduler closed it (or sent what nobody asked for); an encrypted
+    // one may have the encryption's own messages to read, and is opened again only when a
+    // request finds it closed.
     const int socket = m_cups->socketOf(m_http);
     const char *connection = m_cups->getField(m_http, HTTP_FIELD_CONNECTION);
     bool closed = socket < 0 || (connection && qstricmp(connection, "close") == 0);
-    if (!closed) {
+    if (!closed && !m_cups->isEncrypted(m_http)) {
         pollfd idle{socket, POLLIN, 0};
         closed = ::poll(&idle, 1, 0) != 0;
     }

@@ -88,6 +88,9 @@ namespace {
 thread_local PrinterSystemConnection *t_current = nullptr;
 
 constexpr qsizetype kReadPiece = 64 * 1024;
+// The most an answer or a fetched file may hold: a list of 50,000 printers takes under 2 MB,
+// the largest PPDs a few; a scheduler that sends more within its time is not answering.
+constexpr qsizetype kLargestAnswer = 64 * 1024 * 1024;
 
 // An answer read whole, handed to the IPP reader.
 struct MemoryReader
@@ -343,7 +346,7 @@ ipp_t *PrinterSystemConnection::readAnswer(bool statusRead)
         const ssize_t got = m_cups->read(m_http, piece.data(), piece.size());
         if (got == 0)
             break;
-        if (got < 0 || gaveUp()) {
+        if (got < 0 || gaveUp() || body.size() + got > kLargestAnswer) {
             m_status = HTTP_STATUS_ERROR;
             return nullptr;
         }
@@ -401,8 +404,10 @@ http_status_t PrinterSystemConnection::fetchOnce(const char *resource, int fd)
 {
     m_status = HTTP_STATUS_ERROR;
     m_location.clear();
+    if (!openForRequest())
+        return HTTP_STATUS_ERROR;
     m_cups->clearFields(m_http);
-    if (!openForRequest() || m_cups->get(m_http, resource) != 0)
+    if (m_cups->get(m_http, resource) != 0)
         return HTTP_STATUS_ERROR;
     if (readStatus() != HTTP_STATUS_OK) {
         if (m_status != HTTP_STATUS_ERROR && !gaveUp())
@@ -410,11 +415,12 @@ http_status_t PrinterSystemConnection::fetchOnce(const char *resource, int fd)
         return m_status;
     }
     std::vector<char> piece(kReadPiece);
-    for (;;) {
+    for (qint64 fetched = 0;;) {
         const ssize_t got = m_cups->read(m_http, piece.data(), piece.size());
         if (got == 0)
             break;
-        if (got < 0 || gaveUp() || ::write(fd, piece.data(), size_t(got)) != got) {
+        fetched += got;
+        if (got < 0 || gaveUp() || fetched > kLargestAnswer || ::write(fd, piece.data(), size_t(got)) != got) {
             m_status = HTTP_STATUS_ERROR;
             return m_status;
         }

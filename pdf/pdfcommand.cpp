@@ -116,6 +116,10 @@ void writeWorksheets(const QString &fileName, const BatchRequest &request)
     if (printer.printerSystemSilent())
         writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
                                   "用紙の端から 5 mm の余白で作ります。"));
+    else if (!printer.printerSystemRefusal().isEmpty())
+        writeError(QStringLiteral("印刷システム（CUPS）がプリンタの一覧を返さなかったため、プリンタのない場合と同じく"
+                                  "用紙の端から 5 mm の余白で作ります。\n")
+                   + printer.printerSystemRefusal());
     const PageFrame frame = pageFrameFor(printer);
     ProgressLine progress(batch);
     stopOnSignals();

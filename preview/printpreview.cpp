@@ -80,9 +80,12 @@ public:
 
     void accept() override
     {
-        if (!m_refusal && printer()->outputFormat() == QPrinter::NativeFormat) {
+        // The printer shown in the list counts, also where the print support could not set it
+        // up (a scheduler that refused to describe it leaves the printer printing to a file).
+        const QString chosen = chosenPrinter();
+        if (!m_refusal && (printer()->outputFormat() == QPrinter::NativeFormat || !chosen.isEmpty())) {
             try {
-                checkPrinterSystemAnswers(chosenPrinter());
+                checkPrinterSystemAnswers(chosen);
             } catch (const PrinterSystemError &error) {
                 m_refusal = error;
                 QDialog::reject();
@@ -117,6 +120,8 @@ const QString kNoPrinterMessage = QStringLiteral("プリンタがインストー
 {
     if (printer.printerSystemSilent())
         throw UserError(printerSystemSilentMessage(true));
+    if (!printer.printerSystemRefusal().isEmpty())
+        throw UserError(printer.printerSystemRefusal());
     throw UserError(kNoPrinterMessage);
 }
 
@@ -246,7 +251,7 @@ int PrintPreview::printPages(const std::vector<int> &pages)
             handler(*this, page);
     }
     if (!waits.isEmpty())
-        reportError(waits);
+        reportInformation(waits);
     return int(printed.size());
 }
 

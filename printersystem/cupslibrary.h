@@ -16,9 +16,10 @@
 namespace zanomi {
 
 // Every function of the client library the program calls, with CUPS's own signatures: the
-// connection and the requests it sends itself, rather than the library's calls that ask the
-// default scheduler over connections of their own (printersystemconnection.h), the job and its
-// document (printjob.h), and the options saved for a printer. The PPD functions are
+// connection and the requests it sends itself, one HTTP exchange at a time, rather than the
+// library's calls that ask the default scheduler over connections of their own or retry,
+// redirect and ask for passwords on their own (printersystemconnection.h), the job and its document
+// (printjob.h), and the options saved for a printer. The PPD functions are
 // how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
 // them; CUPS marks them as deprecated without a replacement that gives the same figures.
 #pragma GCC diagnostic push
@@ -33,21 +34,38 @@ struct CupsLibrary
     decltype(&::httpSetTimeout) setTimeout = nullptr;
     decltype(&::httpGetFd) socketOf = nullptr;
     decltype(&::httpClose) close = nullptr;
+    decltype(&::httpReconnect2) reconnect = nullptr;
+    decltype(&::httpClearFields) clearFields = nullptr;
+    decltype(&::httpSetField) setField = nullptr;
+    decltype(&::httpGetField) getField = nullptr;
+    decltype(&::httpSetLength) setLength = nullptr;
+    decltype(&::httpPost) post = nullptr;
+    decltype(&::httpGet) get = nullptr;
+    decltype(&::httpUpdate) update = nullptr;
+    decltype(&::httpRead2) read = nullptr;
+    decltype(&::httpWrite2) write = nullptr;
+    decltype(&::httpFlush) flush = nullptr;
+    decltype(&::httpGetState) state = nullptr;
+    decltype(&::httpIsEncrypted) isEncrypted = nullptr;
+    decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
     decltype(&::httpAssembleURIf) assembleUri = nullptr;
     decltype(&::httpError) httpError = nullptr;
-    decltype(&::cupsDoRequest) doRequest = nullptr;
-    decltype(&::cupsGetResponse) getResponse = nullptr;
+    decltype(&::httpStatus) httpStatusText = nullptr;
     decltype(&::cupsLastError) lastError = nullptr;
     decltype(&::cupsLastErrorString) lastErrorString = nullptr;
-    decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
-    decltype(&::cupsGetFd) getFile = nullptr;
     decltype(&::cupsTempFd) tempFd = nullptr;
     decltype(&::ippNewRequest) ippNewRequest = nullptr;
     decltype(&::ippDelete) ippDelete = nullptr;
+    decltype(&::ippNew) ippNew = nullptr;
+    decltype(&::ippReadIO) ippReadIO = nullptr;
+    decltype(&::ippWrite) ippWrite = nullptr;
+    decltype(&::ippSetState) ippSetState = nullptr;
+    decltype(&::ippLength) ippLength = nullptr;
     decltype(&::ippAddString) ippAddString = nullptr;
     decltype(&::ippAddStrings) ippAddStrings = nullptr;
     decltype(&::ippAddInteger) ippAddInteger = nullptr;
+    decltype(&::ippAddBoolean) ippAddBoolean = nullptr;
     decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
     decltype(&::ippFirstAttribute) ippFirstAttribute = nullptr;
     decltype(&::ippNextAttribute) ippNextAttribute = nullptr;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -208,12 +209,21 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
     }
 
     std::vector<Destination> destinations;
+    // A scheduler may have thousands of queues: each name is looked up once, not in the list.
+    QSet<QByteArray> seen;
     for (const QByteArray &queue : askPrinterNames(connection, IPP_OP_CUPS_GET_PRINTERS)) {
-        if (!findDestination(destinations, queue, {}))
+        if (const QByteArray key = queue.toLower(); !seen.contains(key)) {
+            seen.insert(key);
             destinations.push_back({queue, {}, {}});
+        }
     }
     if (connection.gaveUp()) {
         result.silent = true;
+        return result;
+    }
+    // No list, and no answer that says there is none: refused, or an answer nobody can read.
+    if (destinations.empty() && connection.httpStatus() != HTTP_STATUS_OK) {
+        result.refused = true;
         return result;
     }
 
@@ -255,6 +265,8 @@ PrinterChoice chooseProgramPrinter(PrinterSystemConnection &connection, const QS
     const PrinterDestinations destinations = printerDestinations(connection);
     PrinterChoice choice;
     choice.silent = destinations.silent;
+    if (destinations.refused)
+        choice.refusal = printerSystemRefusalMessage(connection, {}, true);
     const auto chosen = [&](const QString &id) {
         choice.id = id;
         const auto found = std::ranges::find(destinations.list, id, &PrinterDestination::id);

@@ -46,6 +46,10 @@ struct PrinterDestinations
     QString defaultId; // empty: none
     // The printer system did not answer in time: the list is empty for that reason.
     bool silent = false;
+    // It refused to list its printers, or its answer could not be read
+    // (printerSystemRefusalMessage() of the connection says how): the list is empty for that
+    // reason.
+    bool refused = false;
 };
 
 // Asks the printer system for its destinations over the connection.
@@ -59,6 +63,9 @@ struct PrinterChoice
     PrinterOptions savedOptions;
     // The printer system did not answer in time: no printer was chosen, for that reason.
     bool silent = false;
+    // What the teacher is told when it refused to list its printers (a password asked for,
+    // a redirect, an HTTP error): no printer was chosen, for that reason.
+    QString refusal;
 };
 
 // Asks the printer system for its printers over the connection (and within its deadline) and

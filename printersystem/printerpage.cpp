@@ -147,9 +147,11 @@ void PrinterPage::choosePrinter(const QString &presetName)
 {
     m_layout.reset();
     m_printerName.clear();
+    m_printerSystemRefusal.clear();
     PrinterSystemConnection connection;
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
     m_printerSystemSilent = choice.silent;
+    m_printerSystemRefusal = choice.refusal;
     if (choice.id.isEmpty())
         return;
 

@@ -62,6 +62,9 @@ public:
     bool hasPrinter() const { return pageLayout().has_value(); }
     // True when the printer system did not answer in time while the printer was chosen.
     bool printerSystemSilent() const { return m_printerSystemSilent; }
+    // Not empty when the printer system refused to list its printers while the printer was
+    // chosen (a password asked for, a redirect, an HTTP error): what the teacher is told.
+    QString printerSystemRefusal() const { return m_printerSystemRefusal; }
     // The destination printed on ("queue" or "queue/instance"); empty without a printer.
     virtual QString printerName() const { return m_printerName; }
 
@@ -86,6 +89,7 @@ private:
     std::optional<QPageLayout> m_layout;
     QString m_printerName;
     bool m_printerSystemSilent = false;
+    QString m_printerSystemRefusal;
 };
 
 } // namespace zanomi

@@ -15,6 +15,7 @@
 #include "printersystem/printerpage.h"
 #include "printersystem/printersystemconnection.h"
 #include "printersystem/printersystemerror.h"
+#include "rules/linetext.h"
 
 namespace zanomi {
 
@@ -24,6 +25,8 @@ constexpr qsizetype kWriteChunk = 64 * 1024;
 // A job left without its whole document is withdrawn over a connection of its own, which
 // the printer system must answer within this time: the job's own time may be all spent.
 constexpr std::chrono::milliseconds kWithdrawTime{1000};
+// The longest printer-state message passed on to the teacher, in characters.
+constexpr qsizetype kStateMessageLength = 200;
 
 struct Options
 {
@@ -79,10 +82,14 @@ PrinterSystemError spoolError(const QString &queue, ipp_status_t status, const Q
         break;
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
         why = QStringLiteral("プリンタ「%1」への印刷が許可されていない").arg(queue);
         break;
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return PrinterSystemError(QStringLiteral("プリンタ「%1」に印刷するには印刷システム（CUPS）のユーザー名とパスワードが必要なため、"
+                                        "印刷できませんでした。Zanomi はパスワードを尋ねません。印刷システムの管理者に、"
+                                        "パスワードなしで印刷できるように設定してもらってください\n（印刷システムの応答: %2）")
+                             .arg(queue, detail));
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
         why = QStringLiteral("プリンタ「%1」が PDF の文書を受け付けない").arg(queue);
         break;
@@ -115,12 +122,17 @@ PrinterSystemError cannotConnect(const PrinterSystemConnection &connection)
                                     QStringLiteral("%1: %2").arg(server, systemErrorText(connection.connectError()))));
 }
 
-// No answer came: the time ran out (before the print dialog, or while the job went out), or
-// the connection broke before the printer system answered.
-PrinterSystemError noAnswer(const PrinterSystemConnection &connection, bool job)
+// No answer came: the time ran out (before the print dialog, or while the job went out), the
+// printer system refused the request (a password, a redirect, an HTTP error), or the
+// connection broke before it answered.
+PrinterSystemError noAnswer(const PrinterSystemConnection &connection, bool job, const QString &queue = {})
 {
     if (connection.gaveUp())
         return PrinterSystemError(job ? printerJobSilentMessage() : printerSystemSilentMessage(false));
+    if (connection.httpStatus() != HTTP_STATUS_ERROR) {
+        if (const QString refusal = printerSystemRefusalMessage(connection, queue, false); !refusal.isEmpty())
+            return PrinterSystemError(refusal);
+    }
     const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
     QString detail = QStringLiteral("返事の前に接続が閉じられました");
     if (error != 0)
@@ -132,8 +144,9 @@ PrinterSystemError noAnswer(const PrinterSystemConnection &connection, bool job)
 // HTTP error, which the library keeps as the last error.
 PrinterSystemError requestFailed(const PrinterSystemConnection &connection, const QString &queue, http_status_t status)
 {
-    if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE)
-        return noAnswer(connection, true);
+    if (connection.gaveUp() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_SERVICE_UNAVAILABLE
+        || connection.httpStatus() == HTTP_STATUS_UNAUTHORIZED)
+        return noAnswer(connection, true, queue);
     const CupsLibrary &cups = *connection.cups();
     return spoolError(queue, cups.lastError(), QString::fromUtf8(cups.lastErrorString()));
 }
@@ -147,7 +160,7 @@ std::optional<PrinterSystemError> queueProblem(PrinterSystemConnection &connecti
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     ipp_t *answer = connection.request(request, "/");
     if (!answer)
-        return noAnswer(connection, job);
+        return noAnswer(connection, job, queueName);
     const ipp_status_t status = cups.ippGetStatusCode(answer);
     const QString said = statusText(cups, answer);
     cups.ippDelete(answer);
@@ -175,6 +188,8 @@ void askAsThePrintSupportWill(const QString &destination, bool strict)
     const PrinterDestinations destinations = printerDestinations(connection);
     if (destinations.silent)
         throw PrinterSystemError(printerSystemSilentMessage(false));
+    if (destinations.refused)
+        throw PrinterSystemError(printerSystemRefusalMessage(connection, {}, false));
     const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
     const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
     const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
@@ -247,16 +262,25 @@ int createJob(PrinterSystemConnection &connection, const QString &queueName, con
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     cups.encodeOptions(request, options.count, options.list, IPP_TAG_OPERATION);
     cups.encodeOptions(request, options.count, options.list, IPP_TAG_JOB);
-    ipp_t *answer = connection.request(request, queueResource(queue).constData());
+    // Sent again only when it never went out: one the printer system took before the
+    // connection broke would print twice.
+    ipp_t *answer = connection.request(request, queueResource(queue).constData(), PrinterSystemConnection::Repeat::IfNotSent);
     if (!answer)
-        throw noAnswer(connection, true);
+        throw noAnswer(connection, true, queueName);
     const ipp_status_t status = cups.ippGetStatusCode(answer);
     ipp_attribute_t *id = cups.ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
     const int jobId = id ? cups.ippGetInteger(id, 0) : 0;
     const QString said = statusText(cups, answer);
     cups.ippDelete(answer);
-    if (status > IPP_STATUS_OK_CONFLICTING || jobId <= 0)
-        throw spoolError(queueName, status > IPP_STATUS_OK_CONFLICTING ? status : IPP_STATUS_ERROR_INTERNAL, said);
+    if (status > IPP_STATUS_OK_CONFLICTING)
+        throw spoolError(queueName, status, said);
+    if (jobId <= 0) {
+        // Taken, in the printer system's words, but without the number its document must be
+        // sent under: the document cannot follow, and nothing prints.
+        throw PrinterSystemError(printingFailed(
+            QStringLiteral("印刷システム（CUPS）が印刷を受け付けたと答えながらジョブ番号を返さず、文書を送れなかった"),
+            QStringLiteral("job-id %1").arg(jobId)));
+    }
     return jobId;
 }
 
@@ -268,30 +292,31 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
     const CupsLibrary &cups = *connection.cups();
     const QByteArray queue = queueName.toUtf8();
     http_t *http = connection.http();
-    if (!connection.ready())
-        throw noAnswer(connection, true);
-    const http_status_t started = cups.startDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1);
-    if (started != HTTP_STATUS_CONTINUE)
-        throw requestFailed(connection, queueName, started);
-    for (qsizetype offset = 0; offset < pdf.size(); offset += kWriteChunk) {
+    ipp_t *request = queueRequest(cups, IPP_OP_SEND_DOCUMENT, queue);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, title.constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    cups.ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    if (!connection.startDocument(request, queueResource(queue).constData()))
+        throw noAnswer(connection, true, queueName);
+    bool answered = false;
+    for (qsizetype offset = 0; offset < pdf.size() && !answered; offset += kWriteChunk) {
         const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
         if (!connection.ready())
-            throw noAnswer(connection, true);
+            throw noAnswer(connection, true, queueName);
         const http_status_t status = cups.writeRequestData(http, pdf.constData() + offset, size_t(length));
-        if (status == HTTP_STATUS_OK)
-            break; // the printer system answered before the end; its answer says how it went
-        if (status != HTTP_STATUS_CONTINUE)
+        // The printer system may answer before the end; its answer says how it went.
+        answered = status == HTTP_STATUS_OK;
+        if (!answered && status != HTTP_STATUS_CONTINUE)
             throw requestFailed(connection, queueName, status);
-        reachedStage(SpoolStage::DocumentPieceSent);
+        if (!answered)
+            reachedStage(SpoolStage::DocumentPieceSent);
     }
-    // Read here rather than by cupsFinishDocument(), which reports the status of the previous
-    // request when the printer system goes away before it answers: the job would count as
-    // printed although its document never arrived. No answer is a failure.
-    ipp_t *answer = connection.ready() ? cups.getResponse(http, queueResource(queue).constData()) : nullptr;
-    if (!answer || connection.gaveUp()) {
-        cups.ippDelete(answer);
-        throw noAnswer(connection, true);
-    }
+    // The answer to the document itself: none is a failure, for the job would count as
+    // printed although its document never arrived.
+    ipp_t *answer = connection.finishDocument(answered);
+    if (!answer)
+        throw noAnswer(connection, true, queueName);
     const ipp_status_t status = cups.ippGetStatusCode(answer);
     const QString said = statusText(cups, answer);
     cups.ippDelete(answer);
@@ -325,6 +350,11 @@ QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &qu
             why = reasons.isEmpty() ? QStringLiteral("stopped") : reasons.join(QStringLiteral(", "));
         }
     }
+    // The printer system's words as one printable line of reasonable length: a printer's
+    // message may be long and hold a terminal's control characters.
+    why = lineText(why);
+    if (why.size() > kStateMessageLength)
+        why = why.left(kStateMessageLength - 1) + u'…';
     cups.ippDelete(answer);
     return why;
 }

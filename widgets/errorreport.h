@@ -31,6 +31,10 @@ ErrorReporter setErrorReporter(ErrorReporter reporter);
 // Shows the message through the current reporter.
 void reportError(const QString &message);
 
+// Shows news that is no error (something was done, with a remark) the same way, under an
+// information icon.
+void reportInformation(const QString &message);
+
 // Reports the exception currently being handled (call inside a catch block).
 void reportCurrentException();
 

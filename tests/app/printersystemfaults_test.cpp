@@ -15,10 +15,18 @@
 #include <optional>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,7 +41,10 @@
 #include "pdfreadback.h"
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
+#include "files/systemerror.h"
 #include "printersystem/printersystemconnection.h"
+#include "printersystem/printersystemerror.h"
+#include "printersystem/printjob.h"
 #include "settingswindow.h"
 #include "windowhelpers.h"
 
@@ -105,7 +116,7 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     ASSERT_TRUE(openSettingsWindow(form));
     EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
     EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
-    EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), !row.printerAtStartUp);
+    EXPECT_EQ(form->plSetPrinter1.printerSystemSilent(), row.message == printerSystemSilentMessage(true));
     form->edtPrintNum->setText(QStringLiteral("5"));
 
     int dialogs = 0;
@@ -141,6 +152,13 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
     ASSERT_TRUE(printTook) << "the preview never opened";
     EXPECT_LT(*printTook, row.limit + kSlack) << "the print button";
+    if (row.behaviour == Behaviour::AnswersTheJobLate) {
+        // Within its time, the job is taken, however late.
+        EXPECT_GE(*printTook, 4s);
+    }
+    // A job created and left without its document is withdrawn; none other is.
+    const bool halfSent = row.behaviour == Behaviour::ClosesMidJob || row.behaviour == Behaviour::StallsOnJob;
+    EXPECT_EQ(fake.jobsCancelled(), halfSent ? 1 : 0);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
     if (row.message.isEmpty()) {
@@ -182,8 +200,15 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << err.toStdString();
     EXPECT_LT(took, kPrinterSystemAnswerTime + kSlack);
-    EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), !row.printerAtStartUp)
+    const bool silent = row.message == printerSystemSilentMessage(true);
+    EXPECT_EQ(err.contains(QStringLiteral("印刷システム（CUPS）が応答しない")), silent) << err.toStdString();
+    // A refusal is said as it is, never as silence, and no password is ever asked for.
+    EXPECT_EQ(err.contains(QStringLiteral("プリンタの一覧を返さなかった")), !row.printerAtStartUp && !silent)
         << err.toStdString();
+    if (!row.printerAtStartUp && !silent) {
+        EXPECT_TRUE(err.contains(row.message)) << err.toStdString();
+    }
+    EXPECT_FALSE(err.contains(QStringLiteral("Password"))) << err.toStdString();
     // The worksheet number stands 5 mm inside the printable area: the fake printer's 12 pt
     // margin, or the 5 mm margin of a machine without a printer.
     const std::vector<std::vector<PdfText>> pages = readPdfTexts(pdf);
@@ -253,6 +278,206 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
     EXPECT_EQ(errors.messages.front(), reportText(printerSystemSilentMessage(false)));
 }
 
+// A stopped printer takes the job: it waits in the queue and its pages count. The teacher is
+// told why nothing comes out yet, in the printer system's words (its message, else the reasons
+// it gives), as news under an information icon in a box that fits on the screen.
+struct StoppedRow
+{
+    const char *name;
+    Behaviour behaviour;
+    QString says; // the message holds it
+};
+
+void PrintTo(const StoppedRow &row, std::ostream *os) { *os << row.name; }
+
+class StoppedFakePrinter : public ::testing::TestWithParam<StoppedRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(fake.socketPath().isEmpty());
+        setCupsServer(fake.socketPath());
+    }
+    void TearDown() override { setCupsServer({}); }
+
+    FakePrinterSystem fake{GetParam().behaviour};
+};
+
+TEST_P(StoppedFakePrinter, TheJobCountsAndTheTeacherIsToldInAFittingInformationBox)
+{
+    const StoppedRow &row = GetParam();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    // The real message box, read and closed as soon as it is up.
+    struct Shown
+    {
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool fits = false;
+    };
+    std::vector<Shown> boxes;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const QRect screen = box->screen()->availableGeometry();
+        boxes.push_back({box->text(), box->icon(),
+                         box->frameGeometry().height() <= screen.height()
+                             && box->frameGeometry().width() <= screen.width()});
+        box->accept();
+    });
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([](QPrintDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        watch.start();
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        watch.stop();
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    EXPECT_EQ(fake.documentsReceived(), 1);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6")) << "the pages of a job taken were not counted";
+    ASSERT_EQ(boxes.size(), 1u);
+    const Shown &box = boxes.front();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(row.says)) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_TRUE(box.fits);
+    EXPECT_LT(box.text.size(), 400);
+    EXPECT_FALSE(std::ranges::any_of(box.text, [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n'; }))
+        << box.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, StoppedFakePrinter,
+    ::testing::Values(
+        // Without a message of its own the printer's reasons are said.
+        StoppedRow{"with_reasons_but_no_message", Behaviour::StoppedWithoutMessage,
+                   QStringLiteral("paused, media-empty-error")},
+        StoppedRow{"with_a_3000_character_message_holding_an_escape", Behaviour::StoppedWithLongMessage,
+                   QStringLiteral("Out of paper")}),
+    [](const ::testing::TestParamInfo<StoppedRow> &info) { return std::string(info.param.name); });
+
+// A scheduler that starts asking for a password while the print dialog is open, as the
+// printer is chosen anew in it: the dialog's own requests never show a password prompt (the
+// print support's English "Authentication Needed" box, which came back after every refusal),
+// and the print button says that a password is needed.
+TEST(PrintDialogOnAPasswordScheduler, NeverAsksForAPassword)
+{
+    FakePrinterSystem fake;
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
+    ReportedErrors errors;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+
+    // Any other modal box that comes up is noted and closed, so that a prompt cannot hold the
+    // test.
+    QStringList prompts;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (dialog && !qobject_cast<QPrintDialog *>(dialog) && !qobject_cast<PreviewWindow *>(dialog)
+            && dialog->isVisible()) {
+            prompts << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        fake.setBehaviour(Behaviour::AsksForPassword);
+        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        printers->setCurrentIndex(0);
+        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.accept();
+    });
+    std::optional<std::chrono::milliseconds> took;
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        took = elapsedOf(clock);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    ASSERT_TRUE(took);
+    EXPECT_LT(*took, kPrinterSystemAnswerTime + kSlack);
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'/').toStdString();
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
+    EXPECT_TRUE(errors.messages.front().contains(QStringLiteral("ユーザー名とパスワードが必要")))
+        << errors.messages.front().toStdString();
+    EXPECT_EQ(fake.documentsReceived(), 0);
+}
+
+// A scheduler that has stopped: the print button says why the connection failed in the
+// system's words, the real reason (nothing at the socket's path, or nothing listening there),
+// never one left over from closing the failed connection.
+TEST(StoppedScheduler, TheMessageGivesTheSystemsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A socket nobody listens on any more, as a scheduler leaves it when killed.
+    const QString deserted = folder.filePath(QStringLiteral("deserted.sock"));
+    const QByteArray path = QFile::encodeName(deserted);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(socket);
+
+    const struct
+    {
+        QString server;
+        int error;
+    } cases[] = {{folder.filePath(QStringLiteral("gone.sock")), ENOENT}, {deserted, ECONNREFUSED}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        setCupsServer(c.server);
+        const Restore restore([] { setCupsServer({}); });
+        {
+            PrinterSystemConnection connection;
+            EXPECT_EQ(connection.http(), nullptr);
+            EXPECT_EQ(connection.connectError(), c.error);
+            EXPECT_FALSE(connection.gaveUp());
+        }
+        try {
+            submitPdf({QStringLiteral("FinePrint"), QStringLiteral("t"), {}}, QByteArray("%PDF-1.4\n"));
+            ADD_FAILURE() << "printed without a scheduler";
+        } catch (const PrinterSystemError &error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("印刷システム（CUPS）に接続できない"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(systemErrorText(c.error))) << message.toStdString();
+        }
+    }
+}
+
 const FaultRow kFaults[] = {
     // The fake itself, answering: the worksheet prints and counts its two pages.
     {"answering", Onset::FromTheStart, Behaviour::Answers, true, {}, kPrinterSystemAnswerTime},
@@ -273,7 +498,61 @@ const FaultRow kFaults[] = {
      QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), kPrinterJobAnswerTime},
     {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),
      kPrinterJobAnswerTime},
+    {"redirects_every_request", Onset::FromTheStart, Behaviour::Redirects, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別の場所へ回した"), 0ms},
+    {"asks_for_a_password", Onset::FromTheStart, Behaviour::AsksForPassword, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
+    {"asks_for_a_password_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::AsksForPassword, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterSystemAnswerTime},
+    {"asks_for_a_password_as_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::AsksForPassword, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterJobAnswerTime},
+    {"puts_2_mb_of_header_lines_before_every_answer", Onset::FromTheStart, Behaviour::HugeHead, true, {},
+     kPrinterJobAnswerTime},
+    {"puts_a_1_mb_header_line_before_every_answer", Onset::FromTheStart, Behaviour::HugeHeaderLine, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに読める返事をしなかった"), 0ms},
+    {"closes_the_connection_after_every_answer", Onset::FromTheStart, Behaviour::ClosesBetweenRequests, true, {},
+     kPrinterJobAnswerTime},
+    {"answers_once_then_closes_and_goes_silent", Onset::FromTheStart, Behaviour::ClosesThenSilent, false,
+     printerSystemSilentMessage(true), 0ms},
+    {"forbids_jobs", Onset::FromTheStart, Behaviour::ForbidsJobs, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷することを許可していない"), kPrinterJobAnswerTime},
+    {"takes_the_job_without_a_job_id", Onset::FromTheStart, Behaviour::GivesNoJobId, true,
+     QStringLiteral("印刷システム（CUPS）が印刷を受け付けたと答えながらジョブ番号を返さず"), kPrinterJobAnswerTime},
+    // The client library would connect anew for TLS, on its own and beyond the time limit;
+    // the refusal is said as it is.
+    {"asks_for_tls_once_the_document_is_in", Onset::FromTheStart, Behaviour::UpgradesOnJob, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷する問い合わせにエラーを返した"),
+     kPrinterJobAnswerTime},
+    {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
+     kPrinterJobAnswerTime},
 };
+
+// Faults met at start-up only: the print dialog's own requests (Qt's, without a limit) would
+// take longer than the program's, so the window is held to its start-up here, and zanomi-pdf
+// as for every other fault.
+const FaultRow kStartUpFaults[] = {
+    {"lists_50000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, 0ms},
+};
+
+using PrinterSystemFaultAtStartUp = PrinterSystemFault;
+
+TEST_P(PrinterSystemFaultAtStartUp, TheWindowFindsItsPrinterWithinTheLimit)
+{
+    const FaultRow &row = GetParam();
+    ReportedErrors errors;
+    QElapsedTimer clock;
+    clock.start();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_LT(elapsedOf(clock), kPrinterSystemAnswerTime + kSlack) << "start-up";
+    EXPECT_EQ(form->plSetPrinter1.hasPrinter(), row.printerAtStartUp);
+    EXPECT_FALSE(form->plSetPrinter1.printerSystemSilent());
+    EXPECT_EQ(form->plSetPrinter1.printerName(), fake.queue());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+}
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow> &info)
 {
@@ -288,10 +567,12 @@ std::vector<FaultRow> faultsAtStartUp()
     std::ranges::copy_if(kFaults, std::back_inserter(rows), [](const FaultRow &row) {
         return row.onset == Onset::FromTheStart && (!row.printerAtStartUp || row.message.isEmpty());
     });
+    std::ranges::copy(kStartUpFaults, std::back_inserter(rows));
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PrinterSystemFault, ::testing::ValuesIn(kFaults), rowName);
+INSTANTIATE_TEST_SUITE_P(Faults, PrinterSystemFaultAtStartUp, ::testing::ValuesIn(kStartUpFaults), rowName);
 INSTANTIATE_TEST_SUITE_P(Faults, PdfCommandOnFaultyPrinterSystem, ::testing::ValuesIn(faultsAtStartUp()), rowName);
 
 } // namespace

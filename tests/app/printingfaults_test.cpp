@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -48,10 +49,21 @@ void printAllPages(QPrintDialog &dialog)
     dialog.accept();
 }
 
+// Whether the test made the scheduler ask for a user name and password.
+bool &askingForPasswords()
+{
+    static bool asking = false;
+    return asking;
+}
+
 // The sandbox as the fixture made it: a running scheduler with the FinePrint queue taking
 // jobs. A fresh start wipes the queue's stored jobs and numbers jobs from 1 again.
 void mendPrinting()
 {
+    // A scheduler that asks for passwords takes them no more.
+    if (std::exchange(askingForPasswords(), false)) {
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("policy"), QStringLiteral("open")}));
+    }
     if (!QPrinterInfo::availablePrinterNames().contains(kQueue)) {
         if (!runCupsSandbox({QStringLiteral("add"), kQueue})) {
             ASSERT_TRUE(runCupsSandbox({QStringLiteral("start")})) << "could not restart the scheduler";
@@ -116,6 +128,8 @@ class PrintingFault : public WindowOnTheSandboxQueue, public ::testing::WithPara
 protected:
     void breakPrinting()
     {
+        if (GetParam().sandboxCommand.value(0) == QStringLiteral("policy"))
+            askingForPasswords() = true;
         ASSERT_TRUE(runCupsSandbox(GetParam().sandboxCommand)) << GetParam().sandboxCommand.join(u' ').toStdString();
     }
 };
@@ -270,6 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"remove", kQueue}, QStringLiteral("プリンタ「FinePrint」が見つからない")},
         FaultCase{"queue_removed_while_the_dialog_is_open", FaultMoment::DialogOpen,
                   {"remove", kQueue}, QStringLiteral("プリンタ「FinePrint」が見つからない")},
+        // A real scheduler with AuthType Basic on every operation: no password is asked for,
+        // the teacher is told that one is needed.
+        FaultCase{"scheduler_asks_for_a_password_before_the_preview", FaultMoment::BeforePreview,
+                  {"policy", "basic"},
+                  QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた")},
         FaultCase{"scheduler_stopped_before_the_preview", FaultMoment::BeforePreview,
                   {"stop"}, QStringLiteral("印刷システム（CUPS）に接続できない")},
         FaultCase{"scheduler_stopped_while_the_dialog_is_open", FaultMoment::DialogOpen,

@@ -45,6 +45,9 @@ usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with que
        cups-sandbox.sh disable <dir> [queue]            stop a queue and refuse new jobs
        cups-sandbox.sh pause   <dir> [queue]            stop a queue; new jobs wait in it
        cups-sandbox.sh enable  <dir> [queue]            undo disable and pause
+       cups-sandbox.sh policy  <dir> basic|open         ask for a user name and password
+                                                        (AuthType Basic) on every operation,
+                                                        or not; restarts it, queues kept
        cups-sandbox.sh status  <dir>                    show the scheduler's state
        cups-sandbox.sh env     <dir>                    print the variables clients need
 EOF
@@ -210,14 +213,30 @@ ErrorLog $logs/error_log
 PageLog $logs/page_log
 LogFilePerm 0644
 Printcap $dir/state/printcap
+PeerCred Off
 User $user
 Group $group
 SystemGroup $system_group
 EOF
 
+  write_cupsd_conf open
+  write_backend
+}
+
+# The scheduler's configuration; "basic" asks for a user name and password on every operation
+# (HTTP Basic, which only a password satisfies: the local socket's peer credentials are not
+# taken), "open" for nothing.
+write_cupsd_conf() {
+  local auth=""
+  case $1 in
+    basic) auth=$'    AuthType Basic\n    Require valid-user\n' ;;
+    open) ;;
+    *) usage ;;
+  esac
   cat >"$etc/cupsd.conf" <<EOF
 # Private scheduler for the test suite: unix socket only, nothing shared or browsed, no
-# authentication; a job that fails is dropped instead of stopping the queue for later tests.
+# authentication unless asked for; a job that fails is dropped instead of stopping the queue
+# for later tests.
 LogLevel info
 MaxLogSize 0
 Listen $socket
@@ -240,13 +259,11 @@ PreserveJobFiles No
   SubscriptionPrivateAccess all
   SubscriptionPrivateValues none
   <Limit All>
-    Order deny,allow
+${auth}    Order deny,allow
     Allow all
   </Limit>
 </Policy>
 EOF
-
-  write_backend
 }
 
 write_backend() {
@@ -424,7 +441,7 @@ add_queue() {
 }
 
 cmd_start() {
-  local with_queue=yes waited=0 pid arg
+  local with_queue=yes arg
   set_paths yes "${1:-}"
   shift
   for arg in "$@"; do
@@ -448,6 +465,17 @@ cmd_start() {
   rm -f -- "$dir"/*.ppd
   write_config
 
+  launch_scheduler
+
+  if [[ $with_queue == yes ]]; then
+    add_queue "$kDefaultQueue" yes
+  fi
+  echo "cups-sandbox: cupsd $(<"$pidfile") runs; CUPS_SERVER=$socket; jobs in $jobs"
+}
+
+# Starts cupsd on the sandbox's configuration and waits until it answers.
+launch_scheduler() {
+  local waited=0 pid
   "$daemon" -t -c "$etc/cupsd.conf" -s "$etc/cups-files.conf" >"$logs/cupsd.out" 2>&1 \
     || { show_log; die "cupsd rejected the configuration in $etc"; }
 
@@ -472,11 +500,15 @@ cmd_start() {
     sleep 0.1
     waited=$((waited + 1))
   done
+}
 
-  if [[ $with_queue == yes ]]; then
-    add_queue "$kDefaultQueue" yes
-  fi
-  echo "cups-sandbox: cupsd $pid runs; CUPS_SERVER=$socket; jobs in $jobs"
+cmd_policy() {
+  set_paths no "${1:-}"
+  [[ -n ${2:-} ]] || usage
+  require_running
+  write_cupsd_conf "$2"
+  stop_scheduler
+  launch_scheduler
 }
 
 cmd_stop() {
@@ -566,6 +598,7 @@ case $command in
   disable) cmd_disable "$@" ;;
   pause) cmd_pause "$@" ;;
   enable) cmd_enable "$@" ;;
+  policy) cmd_policy "$@" ;;
   status) cmd_status "$@" ;;
   env) cmd_env "$@" ;;
   *) usage ;;

@@ -81,9 +81,14 @@ struct FakePrinterSystem::Client
     int fd = -1;
     QByteArray in;
     QByteArray out;
+    // How much of out has gone (a long answer is not moved up after every piece).
+    qsizetype outSent = 0;
     // Never served again: the scheduler keeps the connection and says nothing.
     bool stalled = false;
     Clock::time_point nextByte;
+    // Not answered before this time; closed once the answer is out.
+    Clock::time_point holdUntil;
+    bool closeWhenSent = false;
 
     // The request being read.
     bool haveHeaders = false;
@@ -201,12 +206,14 @@ void FakePrinterSystem::serve()
             for (Client &client : clients) {
                 if (client.stalled)
                     continue;
-                short events = POLLIN;
+                // One that is closing reads nothing more.
+                short events = client.closeWhenSent ? 0 : POLLIN;
                 if (!client.out.isEmpty()) {
-                    if (!trickles || client.nextByte <= now) {
+                    const Clock::time_point due = std::max(trickles ? client.nextByte : now, client.holdUntil);
+                    if (due <= now) {
                         events |= POLLOUT;
                     } else {
-                        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(client.nextByte - now);
+                        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
                         timeout = timeout < 0 ? int(wait.count()) : std::min(timeout, int(wait.count()));
                     }
                 }
@@ -229,6 +236,10 @@ void FakePrinterSystem::serve()
             {
                 clients.emplace_back();
                 clients.back().fd = fd;
+                ++m_connections;
+                // Once it has answered, a scheduler that went silent takes no more requests.
+                clients.back().stalled = (behaviour == Behaviour::ClosesThenSilent && m_answers > 0)
+                    || (behaviour == Behaviour::UpgradesOnJob && m_upgradeAsked);
             }
         }
         std::vector<Client *> gone;
@@ -247,11 +258,17 @@ void FakePrinterSystem::serve()
                 }
             }
             if (open && (revents & POLLOUT) && !client.out.isEmpty()) {
-                const qsizetype count = trickles ? 1 : client.out.size();
-                const ssize_t sent = ::send(client.fd, client.out.constData(), size_t(count), MSG_NOSIGNAL);
+                const qsizetype count = trickles ? 1 : client.out.size() - client.outSent;
+                const ssize_t sent = ::send(client.fd, client.out.constData() + client.outSent, size_t(count), MSG_NOSIGNAL);
                 if (sent > 0) {
-                    client.out.remove(0, sent);
+                    client.outSent += sent;
+                    if (client.outSent == client.out.size()) {
+                        client.out.clear();
+                        client.outSent = 0;
+                    }
                     client.nextByte = Clock::now() + kTrickleInterval;
+                    if (client.out.isEmpty() && client.closeWhenSent)
+                        open = false;
                 } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
                     open = false;
                 }
@@ -346,6 +363,100 @@ bool FakePrinterSystem::handleInput(Client &client)
 
 void FakePrinterSystem::answer(Client &client, const QByteArray &method, const QByteArray &resource, QByteArray body)
 {
+    const qsizetype start = client.out.size();
+    if (!refuse(client, method, body))
+        answerNormally(client, method, resource, std::move(body));
+    ++m_answers;
+    const Behaviour behaviour = m_behaviour;
+    if (behaviour == Behaviour::ClosesBetweenRequests) {
+        // Closed once the answer is out; from now on it reads nothing, so the client's next
+        // request finds the connection closed however soon it comes.
+        ::shutdown(client.fd, SHUT_RD);
+        client.closeWhenSent = true;
+    }
+    if (behaviour == Behaviour::ClosesThenSilent) {
+        // Said in the answer's head, as a scheduler that is going away says it.
+        client.out.insert(client.out.indexOf("\r\n", start) + 2, "Connection: close\r\n");
+        client.closeWhenSent = true;
+    }
+    if ((behaviour == Behaviour::HugeHead || behaviour == Behaviour::HugeHeaderLine) && client.out.size() > start) {
+        // 2 MB of header lines, or one of 1 MB, between the status line and the rest of the
+        // head.
+        const qsizetype lineEnd = client.out.indexOf("\r\n", start) + 2;
+        QByteArray filler;
+        if (behaviour == Behaviour::HugeHeaderLine) {
+            filler = "X-Filler: " + QByteArray(1024 * 1024, 'b') + "\r\n";
+        } else {
+            const QByteArray value(1000, 'a');
+            for (int i = 0; filler.size() < 2 * 1024 * 1024; ++i)
+                filler += "X-Filler-" + QByteArray::number(i) + ": " + value + "\r\n";
+        }
+        client.out.insert(lineEnd, filler);
+    }
+}
+
+bool FakePrinterSystem::refuse(Client &client, const QByteArray &method, const QByteArray &body)
+{
+    const auto refusal = [&](const QByteArray &status, const QByteArray &fields) {
+        client.out += "HTTP/1.1 " + status + "\r\nDate: " + httpDate() + "\r\n" + fields + "Content-Length: 0\r\n\r\n";
+        return true;
+    };
+    const int operation = method == "POST" ? operationOf(body) : 0;
+    switch (m_behaviour.load()) {
+    case Behaviour::Redirects:
+        return refusal("301 Moved Permanently", "Location: http://localhost:631/elsewhere\r\n");
+    case Behaviour::AsksForPassword:
+        return refusal("401 Unauthorized", "WWW-Authenticate: Basic realm=\"CUPS\"\r\n");
+    case Behaviour::ForbidsJobs:
+        return operation == IPP_OP_CREATE_JOB && refusal("403 Forbidden", {});
+    case Behaviour::UpgradesOnJob:
+        if (operation != IPP_OP_SEND_DOCUMENT)
+            return false;
+        m_upgradeAsked = true;
+        return refusal("426 Upgrade Required", "Upgrade: TLS/1.2, TLS/1.1, TLS/1.0\r\nConnection: Upgrade\r\n");
+    case Behaviour::AnswersTheJobLate:
+        if (operation == IPP_OP_SEND_DOCUMENT)
+            client.holdUntil = Clock::now() + std::chrono::seconds(4);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void FakePrinterSystem::addPrinterState(ipp_t *answer, const QByteArray &request)
+{
+    const Behaviour behaviour = m_behaviour;
+    const bool stopped = behaviour == Behaviour::StoppedWithoutMessage || behaviour == Behaviour::StoppedWithLongMessage;
+    ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", stopped ? IPP_PSTATE_STOPPED : IPP_PSTATE_IDLE);
+    static const char *const stoppedReasons[] = {"paused", "media-empty-error"};
+    if (stopped)
+        ippAddStrings(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", 2, nullptr, stoppedReasons);
+    else
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
+    if (behaviour == Behaviour::StoppedWithLongMessage) {
+        const QByteArray message = "Out of paper\x1b[2J" + QByteArray(3000, 'x');
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr, message.constData());
+    }
+    // As a real scheduler does, only the attributes asked for (all without a list).
+    ipp_t *parsed = ippNew();
+    MemoryReader reader{&request};
+    ippReadIO(&reader, readMemory, 1, nullptr, parsed);
+    ipp_attribute_t *wanted = ippFindAttribute(parsed, "requested-attributes", IPP_TAG_KEYWORD);
+    if (wanted && !ippContainsString(wanted, "all")) {
+        std::vector<ipp_attribute_t *> unwanted;
+        for (ipp_attribute_t *attribute = ippFirstAttribute(answer); attribute; attribute = ippNextAttribute(answer)) {
+            if (ippGetGroupTag(attribute) == IPP_TAG_PRINTER && !ippContainsString(wanted, ippGetName(attribute)))
+                unwanted.push_back(attribute);
+        }
+        for (ipp_attribute_t *attribute : unwanted)
+            ippDeleteAttribute(answer, attribute);
+    }
+    ippDelete(parsed);
+}
+
+void FakePrinterSystem::answerNormally(Client &client, const QByteArray &method, const QByteArray &resource,
+                                       QByteArray body)
+{
     const Behaviour behaviour = m_behaviour;
     if (method == "GET") {
         if (resource == "/printers/" + m_queue.toUtf8() + ".ppd") {
@@ -399,8 +510,6 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue.constData());
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr, uri.constData());
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, "file:///dev/null");
-        ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
         ippAddBoolean(answer, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
         ippAddBoolean(answer, IPP_TAG_PRINTER, "printer-is-shared", 0);
         ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL | CUPS_PRINTER_BW);
@@ -409,6 +518,7 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-make-and-model", nullptr, "Zanomi fake printer");
         static const char *const sheets[] = {"none", "none"};
         ippAddStrings(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "job-sheets-default", 2, nullptr, sheets);
+        addPrinterState(answer, body);
     };
     const auto addJob = [&](int id) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", id);
@@ -422,6 +532,15 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
     } else {
         switch (operation) {
         case IPP_OP_CUPS_GET_PRINTERS:
+            if (m_behaviour == Behaviour::ManyPrinters) {
+                for (int i = 0; i < 50000; ++i) {
+                    ippAddSeparator(answer);
+                    const QByteArray name = "Room" + QByteArray::number(i).rightJustified(5, '0');
+                    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.constData());
+                }
+            }
+            addPrinter();
+            break;
         case IPP_OP_CUPS_GET_DEFAULT:
             addPrinter();
             break;
@@ -433,7 +552,7 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
             break;
         case IPP_OP_CREATE_JOB:
             ++m_jobsCreated;
-            addJob(m_nextJobId++);
+            addJob(m_behaviour == Behaviour::GivesNoJobId ? 0 : m_nextJobId++);
             break;
         case IPP_OP_SEND_DOCUMENT:
             if (lastDocument)
@@ -441,6 +560,8 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
             addJob(m_nextJobId - 1);
             break;
         case IPP_OP_CANCEL_JOB:
+            ++m_jobsCancelled;
+            break;
         case IPP_OP_GET_JOBS:
             break;
         default:

@@ -29,6 +29,22 @@ public:
         Trickles,       // answers everything, one byte every 50 ms
         ClosesMidJob,   // closes the connection once part of a job's document has arrived
         StallsOnJob,    // creates the job, then never answers about its document
+        // Refusals and unusual answers, of a real scheduler or a hostile one:
+        Redirects,             // answers every request with 301 Moved Permanently
+        AsksForPassword,       // answers every request with 401 Unauthorized (Basic)
+        HugeHead,              // puts 2 MB of header lines before every answer
+        HugeHeaderLine,        // puts one header line of 1 MB before every answer
+        ClosesBetweenRequests, // closes the connection after every answer
+        ClosesThenSilent,      // answers the first request with "Connection: close", closes,
+                               // and never answers again
+        ForbidsJobs,           // answers Create-Job with 403 Forbidden
+        GivesNoJobId,          // takes Create-Job with successful-ok and job-id 0
+        StoppedWithoutMessage, // its printer is stopped, with reasons but no state message
+        StoppedWithLongMessage, // stopped, with a 3000-character message holding an ESC
+        AnswersTheJobLate,     // answers the job's document only after 4 seconds
+        ManyPrinters,          // lists 50,000 printers, its own among them
+        UpgradesOnJob,         // answers the job's document with 426 Upgrade Required (to
+                               // TLS), then never answers a new connection
     };
 
     explicit FakePrinterSystem(Behaviour behaviour = Behaviour::Answers,
@@ -50,6 +66,9 @@ public:
     int documentsReceived() const { return m_documentsReceived.load(); }
     // Times the PPD was asked for.
     int ppdRequests() const { return m_ppdRequests.load(); }
+    // Jobs withdrawn (Cancel-Job), and connections taken.
+    int jobsCancelled() const { return m_jobsCancelled.load(); }
+    int connections() const { return m_connections.load(); }
 
     // The PPD the queue is described by: A4 only, 12 pt printable margins.
     static QByteArray ppd();
@@ -60,7 +79,11 @@ private:
     void wake();
     bool handleInput(Client &client);
     void answer(Client &client, const QByteArray &method, const QByteArray &resource, QByteArray body);
+    void answerNormally(Client &client, const QByteArray &method, const QByteArray &resource, QByteArray body);
     QByteArray ippAnswer(const QByteArray &request);
+    // The refusals and unusual answers: true when the request was answered here.
+    bool refuse(Client &client, const QByteArray &method, const QByteArray &body);
+    void addPrinterState(struct _ipp_s *answer, const QByteArray &request);
 
     QTemporaryDir m_folder;
     QString m_path;
@@ -73,6 +96,10 @@ private:
     std::atomic<int> m_jobsCreated{0};
     std::atomic<int> m_documentsReceived{0};
     std::atomic<int> m_ppdRequests{0};
+    std::atomic<int> m_jobsCancelled{0};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_answers{0};
+    std::atomic<bool> m_upgradeAsked{false};
     int m_nextJobId = 1;
     std::thread m_thread;
 };

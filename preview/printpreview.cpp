@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -79,9 +80,16 @@ public:
 
     void accept() override
     {
-        if (!m_refusal && printer()->outputFormat() == QPrinter::NativeFormat) {
+        if (!m_refusal) {
             try {
-                checkPrinterSystemAnswers(chosenPrinter());
+                // The dialog itself opens the file it prints to, to see that it can be written:
+                // a pipe would hold the window until something reads it, and a link that leads
+                // nowhere would leave an empty file where it leads. The name is looked at
+                // first, without opening anything.
+                if (const std::optional<QString> file = chosenFile())
+                    checkPdfTarget(*file);
+                else if (printer()->outputFormat() == QPrinter::NativeFormat)
+                    checkPrinterSystemAnswers(chosenPrinter());
             } catch (const UserError &error) {
                 m_refusal = error;
                 QDialog::reject();
@@ -105,6 +113,16 @@ private:
         if (testOption(PrintToFile) && printers->currentIndex() == printers->count() - 1)
             return {};
         return printers->currentText();
+    }
+
+    // The file the dialog prints to; none when it prints on a printer.
+    std::optional<QString> chosenFile() const
+    {
+        const auto *printers = findChild<const QComboBox *>(QStringLiteral("printers"));
+        const auto *file = findChild<const QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !file || !testOption(PrintToFile) || printers->currentIndex() != printers->count() - 1)
+            return std::nullopt;
+        return file->text();
     }
 
     std::optional<UserError> m_refusal;

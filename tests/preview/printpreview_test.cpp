@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -33,11 +35,17 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cupssandbox.h"
 #include "widgets/errorreport.h"
 #include "pdfreadback.h"
+#include "preview/pdfdocument.h"
 #include "preview/previewwindow.h"
 #include "preview/printersettings.h"
 #include "preview/printchoices.h"
@@ -710,6 +718,24 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     }
     ASSERT_TRUE(QFile::link(linked, link));
+    const QString nowhere = folder.filePath(QStringLiteral("nowhere.pdf"));
+    const QString dangling = folder.filePath(QStringLiteral("dangling.pdf"));
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    const QString socketName = folder.filePath(QStringLiteral("socket.pdf"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    const Restore closeSocket([listener] { ::close(listener); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(socketName);
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const Restore unlock([&] { QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const QString notAFile = QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした");
 
     struct Case
     {
@@ -719,17 +745,25 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         QString written; // the file that holds the PDF afterwards
     };
     const Case cases[] = {
-        {"a pipe", pipe, QStringLiteral("「%1」はファイルではない（装置や名前付きパイプなどの）ため、印刷できませんでした").arg(pipe), {}},
+        {"a pipe", pipe, notAFile.arg(pipe), {}},
+        {"a socket", socketName, notAFile.arg(socketName), {}},
+        {"a device", QStringLiteral("/dev/null"), notAFile.arg(QStringLiteral("/dev/null")), {}},
+        {"a link that leads nowhere", dangling,
+         QStringLiteral("「%1」は行き先のないリンクのため、印刷できませんでした").arg(dangling), {}},
         {"a folder", subfolder, QStringLiteral("「%1」はフォルダのため、印刷できませんでした").arg(subfolder), {}},
         {"a missing folder", folder.filePath(QStringLiteral("missing/sheet.pdf")),
          QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（ファイルまたはフォルダがありません")
              .arg(folder.filePath(QStringLiteral("missing/sheet.pdf"))),
          {}},
+        {"a new file in a folder that takes none", QDir(locked).filePath(QStringLiteral("sheet.pdf")),
+         QStringLiteral("フォルダ「%1」にファイルを作れない（書き込みが許されていない）ため、印刷できませんでした").arg(locked), {}},
         {"an existing file", existing, {}, existing},
         {"a link to a file", link, {}, linked},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (::geteuid() == 0 && c.name.startsWith(locked))
+            continue; // the superuser writes into any folder
         ReportedErrors reports;
         const auto toFile = [&](QPrintDialog &dialog) {
             auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
@@ -757,9 +791,47 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe stays a pipe";
     EXPECT_TRUE(QFileInfo(subfolder).isDir());
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink()) << "the link that leads nowhere stays";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{"folder.pdf", "link.pdf", "linked.pdf", "old.pdf", "pipe.pdf"}))
-        << "nothing left beside them";
+              (QStringList{"dangling.pdf", "folder.pdf", "link.pdf", "linked.pdf", "locked", "old.pdf", "pipe.pdf",
+                           "socket.pdf"}))
+        << "nothing left beside them, nothing made where the link leads";
+    EXPECT_TRUE(QDir(locked).isEmpty());
+}
+
+// Killed while it writes the file (here by the file size limit, whose signal ends a process as
+// SIGKILL does), printing to a file leaves the old file as it was and nothing beside it.
+TEST(PrintToFileKilled, LeavesNothingBehind)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fresh = folder.filePath(QStringLiteral("new.pdf"));
+    const QString existing = folder.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older worksheet");
+    }
+    for (const QString &name : {fresh, existing}) {
+        SCOPED_TRACE(name.toStdString());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit small{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            savePdf(name, QByteArray(1024 * 1024, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped: " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.pdf")});
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an older worksheet"));
 }
 
 // The job asks the printer for the paper the program chose (A4 here), whatever the print

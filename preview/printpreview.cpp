@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -76,23 +77,30 @@ public:
 class CheckedPrintDialog : public QPrintDialog
 {
 public:
-    using QPrintDialog::QPrintDialog;
+    CheckedPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
+    {
+        // The dialog's own check of its fields, which its print button runs before accept(),
+        // opens the file it prints to, to see that it can be written: a pipe would hold the
+        // window until something reads it, and a link that leads nowhere would leave an empty
+        // file where it leads. The name is looked at first, without opening anything.
+        auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        if (buttons && disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields()))) {
+            connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+                if (!refusedFile())
+                    QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
+            });
+        }
+    }
 
     void accept() override
     {
-        if (!m_refusal) {
+        if (refusedFile())
+            return;
+        if (!m_refusal && !chosenFile() && printer()->outputFormat() == QPrinter::NativeFormat) {
             try {
-                // The dialog itself opens the file it prints to, to see that it can be written:
-                // a pipe would hold the window until something reads it, and a link that leads
-                // nowhere would leave an empty file where it leads. The name is looked at
-                // first, without opening anything.
-                if (const std::optional<QString> file = chosenFile())
-                    checkPdfTarget(*file);
-                else if (printer()->outputFormat() == QPrinter::NativeFormat)
-                    checkPrinterSystemAnswers(chosenPrinter());
+                checkPrinterSystemAnswers(chosenPrinter());
             } catch (const UserError &error) {
-                m_refusal = error;
-                QDialog::reject();
+                refuse(error);
                 return;
             }
         }
@@ -113,6 +121,27 @@ private:
         if (testOption(PrintToFile) && printers->currentIndex() == printers->count() - 1)
             return {};
         return printers->currentText();
+    }
+
+    void refuse(const UserError &error)
+    {
+        m_refusal = error;
+        QDialog::reject();
+    }
+
+    // Refuses a file that is none to print to (checkPdfTarget()); true when it did.
+    bool refusedFile()
+    {
+        if (m_refusal)
+            return false;
+        try {
+            if (const std::optional<QString> file = chosenFile())
+                checkPdfTarget(*file);
+        } catch (const UserError &error) {
+            refuse(error);
+            return true;
+        }
+        return false;
     }
 
     // The file the dialog prints to; none when it prints on a printer.

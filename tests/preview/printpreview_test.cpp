@@ -18,9 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintEngine>
@@ -31,10 +33,12 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -760,6 +764,27 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         {"an existing file", existing, {}, existing},
         {"a link to a file", link, {}, linked},
     };
+    // The print button as the teacher presses it, with the dialog's own check of its fields;
+    // a complaint of that check (which opens the file) is noted and closed, its question
+    // whether to replace a file answered. A reader on the pipe
+    // keeps an opening for writing from waiting.
+    const int pipeReader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipeReader, 0);
+    const Restore closePipe([pipeReader] { ::close(pipeReader); });
+    QStringList dialogBoxes;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            // Whether to replace an existing file is the dialog's question to ask.
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            dialogBoxes << box->text();
+            box->reject();
+        }
+    });
+    boxCloser.start(20);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (::geteuid() == 0 && c.name.startsWith(locked))
@@ -770,7 +795,10 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
             dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(c.name);
-            acceptAllPages(dialog);
+            dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+            auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         };
         const std::vector<int> printed = printFromWindow(m_preview, toFile);
         if (c.refusal.isEmpty()) {
@@ -797,6 +825,7 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
                            "socket.pdf"}))
         << "nothing left beside them, nothing made where the link leads";
     EXPECT_TRUE(QDir(locked).isEmpty());
+    EXPECT_TRUE(dialogBoxes.isEmpty()) << "the dialog's own check ran first: " << dialogBoxes.join(u'/').toStdString();
 }
 
 // Killed while it writes the file (here by the file size limit, whose signal ends a process as

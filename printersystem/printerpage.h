@@ -61,7 +61,7 @@ public:
 
     bool hasPrinter() const { return pageLayout().has_value(); }
     // True when the printer system did not answer in time while the printer was chosen.
-    bool printerSystemSilent() const { return m_printerSystemSilent; }
+    virtual bool printerSystemSilent() const { return m_printerSystemSilent; }
     // The destination printed on ("queue" or "queue/instance"); empty without a printer.
     virtual QString printerName() const { return m_printerName; }
 
@@ -74,6 +74,12 @@ public:
     QRect printableArea() const;
 
 protected:
+    // Chooses no printer yet; choosePrinter() does, later.
+    struct NotYet
+    {
+    };
+    explicit PrinterPage(NotYet) {}
+
     // Chooses the printer anew, as the constructor did.
     void choosePrinter(const QString &presetName);
 

@@ -30,11 +30,12 @@ namespace {
 using namespace std::chrono_literals;
 using Behaviour = FakePrinterSystem::Behaviour;
 
-// The time of a widget's first paint, from when this is made.
+// The time of a widget's first paint, from when this clock is made.
 class FirstPaintClock : public QObject
 {
 public:
-    explicit FirstPaintClock(QWidget &widget) { widget.installEventFilter(this); m_clock.start(); }
+    FirstPaintClock() { m_clock.start(); }
+    void watch(QWidget &widget) { widget.installEventFilter(this); }
     std::optional<std::chrono::milliseconds> firstPaint;
 
 protected:
@@ -63,8 +64,9 @@ TEST_F(StartUp, FirstFrameDoesNotWaitForThePrinterSystem)
     ASSERT_FALSE(fake.socketPath().isEmpty());
     setCupsServer(fake.socketPath());
     ReportedErrors errors;
+    FirstPaintClock clock;
     auto form = std::make_unique<TForm1>();
-    FirstPaintClock clock(*form);
+    clock.watch(*form);
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
     EXPECT_LT(*clock.firstPaint, kPrinterSystemAnswerTime / 2) << "the first frame waited for the printer system";

@@ -76,16 +76,22 @@ TEST_F(StartUp, FirstFrameDoesNotWaitForThePrinterSystem)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
-// Right after the first frame the window knows its printer's page, unasked.
+// Right after the first frame the window knows its printer's page, unasked: also that of a
+// queue named in Japanese, through the print dialog's printer.
 TEST_F(StartUp, PrinterIsMeasuredRightAfterTheFirstFrame)
 {
-    FakePrinterSystem fake;
-    ASSERT_FALSE(fake.socketPath().isEmpty());
-    setCupsServer(fake.socketPath());
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pageGeometry().PrintLeft != 0; }, 10000));
-    EXPECT_EQ(form->pageGeometry().PrintLeft, 42) << "the fake printer's 12 pt margin";
+    for (const QString &queue : {QStringLiteral("FinePrint"), QStringLiteral("教室")}) {
+        SCOPED_TRACE(queue.toStdString());
+        FakePrinterSystem fake(Behaviour::Answers, queue);
+        ASSERT_FALSE(fake.socketPath().isEmpty());
+        setCupsServer(fake.socketPath());
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->pageGeometry().PrintLeft != 0; }, 10000));
+        EXPECT_EQ(form->plSetPrinter1.printerName(), queue);
+        EXPECT_EQ(form->pageGeometry().PrintLeft, 42) << "the fake printer's 12 pt margin";
+        EXPECT_EQ(form->pageGeometry().PrintTop, 42);
+    }
 }
 
 // プレビュー clicked before the printer is known: the printer is chosen first, and the sheet is

@@ -24,6 +24,7 @@
 #include "widgets/errorreport.h"
 #include "widgets/fieldexitwatcher.h"
 #include "widgets/fieldgroup.h"
+#include "widgets/firstframe.h"
 #include "widgets/radiogroup.h"
 #include "widgets/shiftjisvalidator.h"
 
@@ -224,7 +225,9 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
-    measurePrinterPage();
+    // Right after the first frame: asking the printer system takes time the window need not
+    // wait for. A click on プレビュー before then measures first (btnPreviewClick).
+    afterFirstPaint(this, [this] { runReported([this] { measurePrinterPage(); }); });
 }
 
 void TForm1::measurePrinterPage()

@@ -62,7 +62,8 @@ public:
     RadioGroup *rgHint;
     QPushButton *btnPreview;
     QPushButton *BitBtn1;
-    PrinterSettings plSetPrinter1;
+    // Chosen once the window is on the screen (or when asked about before that).
+    PrinterSettings plSetPrinter1{PrinterSettings::Choice::WhenFirstAsked};
     PrintPreview *plPrev1;
 
     // Event handlers.

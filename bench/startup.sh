@@ -2,20 +2,50 @@
 # SPDX-FileCopyrightText: 2026 The Zanomi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Start-up time of Zanomi beside a bare Qt window, on a private Xvfb display.
-#   bench/startup.sh [build-dir] [runs]
+# Start-up time of Zanomi beside a bare Qt window, on a private Xvfb display: exec to the
+# window on the screen (mapped), in pairs that take turns (bare window, then Zanomi), so both
+# see the same machine state; medians of each and the ratio of the medians. Twice: without a
+# printer system (CUPS_SERVER names a socket where nothing answers) and with one, a private
+# scheduler with one queue (tests/support/cups-sandbox.sh).
+#   bench/startup.sh [build-dir] [pairs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-runs=${2:-21}
+pairs=${2:-21}
 source bench/xvfb.sh
-trap stop_xvfb EXIT
+work=$(mktemp -d /tmp/zanomi-startup.XXXXXX)
+cleanup() {
+  bash tests/support/cups-sandbox.sh stop "$work/cups" >/dev/null 2>&1 || true
+  rm -rf "$work"
+  stop_xvfb
+}
+trap cleanup EXIT
 start_xvfb
-export QT_QPA_PLATFORM=xcb
-# Alternate the two programs so that both see the same machine state.
-for round in 1 2 3; do
-  echo "bare Qt window, round $round:"
-  "$build/bench/mapwatch" "$runs" "$build/bench/barewindow" | tail -1
-  echo "zanomi, round $round:"
-  "$build/bench/mapwatch" "$runs" "$build/zanomi" | tail -1
-done
+export QT_QPA_PLATFORM=xcb HOME=$work
+unset PRINTER LPDEST
+
+median() {
+  sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+# One start of the program: milliseconds from exec to its window mapped.
+mapped() {
+  "$build/bench/mapwatch" 1 "$@" | sed -n 's/^run 1: \([0-9.]*\) ms$/\1/p'
+}
+
+compare() {
+  local what=$1 pair bare=() zanomi=()
+  for ((pair = 0; pair < pairs; pair++)); do
+    bare+=("$(mapped "$build/bench/barewindow")")
+    zanomi+=("$(mapped "$build/zanomi")")
+  done
+  local bareMedian zanomiMedian
+  bareMedian=$(printf '%s\n' "${bare[@]}" | median)
+  zanomiMedian=$(printf '%s\n' "${zanomi[@]}" | median)
+  printf '%-40s bare %7.1f ms  zanomi %7.1f ms  ratio %.2f (%d pairs)\n' "$what" "$bareMedian" \
+    "$zanomiMedian" "$(awk -v a="$zanomiMedian" -v b="$bareMedian" 'BEGIN { print a / b }')" "$pairs"
+}
+
+CUPS_SERVER=$work/nothing.sock compare "no printer system"
+bash tests/support/cups-sandbox.sh start "$work/cups" >/dev/null
+CUPS_SERVER=$work/cups/cups.sock compare "a scheduler with one queue"

@@ -3,6 +3,7 @@
 
 #include "files/sidefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QRandomGenerator>
 
 namespace zanomi {
 
@@ -30,6 +33,7 @@ SideFile::~SideFile()
 
 bool SideFile::create(const QByteArray &folder, const QByteArray &hiddenPrefix, mode_t access, Naming naming)
 {
+    m_hiddenPrefix = hiddenPrefix;
     if (naming == Naming::Unnamed) {
         m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, access);
         if (m_fd >= 0) {
@@ -57,6 +61,27 @@ bool SideFile::sync()
     return ::fsync(m_fd) == 0;
 }
 
+bool SideFile::nameHidden(const QByteArray &path)
+{
+    // The file gets a hidden name beside `path` only now, for the one step of the rename: a
+    // program killed while it wrote left nothing behind.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray hidden =
+            folder + '/' + m_hiddenPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, hidden.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_hiddenPath = hidden;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 bool SideFile::closeFile()
 {
     // Some file systems (NFS) say only on closing that the data did not reach the disk.
@@ -77,10 +102,8 @@ bool SideFile::takeNewName(const QByteArray &path)
 
 bool SideFile::replace(const QByteArray &path)
 {
-    if (m_hiddenPath.isEmpty()) {
-        errno = EINVAL;
+    if (m_hiddenPath.isEmpty() && !nameHidden(path))
         return false;
-    }
     if (!closeFile())
         return false;
     if (::rename(m_hiddenPath.constData(), path.constData()) != 0)

@@ -47,15 +47,17 @@ public:
     [[nodiscard]] bool takeNewName(const QByteArray &path);
 
     // Gives the file the name `path`, in place of the file of that name, in one step: a reader
-    // finds either the old file or the new one. A hidden file only; false, with errno kept,
-    // when it cannot be done.
+    // finds either the old file or the new one. An unnamed file is given a hidden name beside
+    // `path` just before. False, with errno kept, when it cannot be done.
     [[nodiscard]] bool replace(const QByteArray &path);
 
 private:
     bool closeFile();
+    bool nameHidden(const QByteArray &path);
 
     int m_fd = -1;
     QByteArray m_hiddenPath; // empty for an unnamed file, and once the file took its name
+    QByteArray m_hiddenPrefix;
 };
 
 } // namespace zanomi

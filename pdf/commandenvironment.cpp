@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -39,6 +41,33 @@ extern "C" void removeRuntimeFolderAndStop(int signal)
     ::rmdir(g_runtimeFolder);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
+}
+
+const char kRuntimePrefix[] = "/zanomi-pdf-runtime-";
+
+// Removes the empty runtime folders of this user's runs that have ended (killed, so that they
+// could not remove their own) from the temporary folder: those whose process is gone.
+void removeFoldersOfEndedRuns(const QByteArray &temporary)
+{
+    DIR *folder = ::opendir(temporary.constData());
+    if (!folder)
+        return;
+    const QByteArray prefix = QByteArray(kRuntimePrefix).mid(1);
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
+        bool isNumber = false;
+        const qint64 pid = name.mid(prefix.size()).split('-').value(0).toLongLong(&isNumber);
+        const QByteArray path = temporary + '/' + name;
+        struct stat status = {};
+        if (!isNumber || pid <= 0 || pid == ::getpid() || ::lstat(path.constData(), &status) != 0
+            || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            ::rmdir(path.constData());
+    }
+    ::closedir(folder);
 }
 
 // Qt's own notes (missing runtime folders and the like) mean nothing to a teacher; only what
@@ -160,8 +189,12 @@ OffscreenToolkit::OffscreenToolkit()
     qunsetenv("QT_QPA_GENERIC_PLUGINS");
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    // mkdtemp() makes it readable by its owner only, as a runtime folder must be.
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/zanomi-pdf-runtime-XXXXXX";
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
+    removeFoldersOfEndedRuns(temporary);
+    // mkdtemp() makes it readable by its owner only, as a runtime folder must be. The name
+    // holds the run's process number, so that a run killed before it could remove its folder
+    // leaves it only until the next run.
+    QByteArray pattern = temporary + kRuntimePrefix + QByteArray::number(::getpid()) + "-XXXXXX";
     if (pattern.size() >= qsizetype(sizeof g_runtimeFolder) || ::mkdtemp(pattern.data()) == nullptr)
         return;
     m_runtimeFolder = pattern;

@@ -25,4 +25,9 @@ class RecordedPage;
 // is. Throws UserError, with the system's reason in Japanese, when the file cannot be written.
 void savePdf(const QString &fileName, const QByteArray &pdf);
 
+// Refuses, as savePdf() would, a name that stands for anything but a file, a link to one or a
+// new file in a folder that takes one (a folder, a device, a pipe, a socket, a link that leads
+// nowhere), without opening it. Throws UserError.
+void checkPdfTarget(const QString &fileName);
+
 } // namespace zanomi

@@ -4,6 +4,7 @@
 #include "preview/printersettings.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,18 +28,43 @@ QPageSize pageSizeForCode(int paperCode)
 // coming up for minutes. So the same is asked first within the printer system's time limit, as
 // the PrinterPage this printer is, and the print support only once that has been answered. It
 // is loaded only for the printer chosen, and not at all without one.
-PrinterSettings::PrinterSettings()
+PrinterSettings::PrinterSettings(Choice when) : PrinterPage(NotYet{})
 {
-    setUpPrinter();
+    if (when == Choice::AtOnce)
+        settle();
 }
 
 PrinterSettings::~PrinterSettings() = default;
 
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
+    m_chosen = true;
     m_printer.reset();
     choosePrinter(presetName);
     setUpPrinter();
+}
+
+void PrinterSettings::settle() const
+{
+    if (m_chosen)
+        return;
+    // Asked about while not chosen: chosen now, the object changing as it would have at once.
+    auto &self = const_cast<PrinterSettings &>(*this);
+    self.selectPrinter();
+    if (const std::optional<int> paper = std::exchange(self.m_paperOnceChosen, std::nullopt))
+        self.SelectPaper(*paper);
+}
+
+bool PrinterSettings::printerSystemSilent() const
+{
+    settle();
+    return PrinterPage::printerSystemSilent();
+}
+
+QString PrinterSettings::printerSystemRefusal() const
+{
+    settle();
+    return PrinterPage::printerSystemRefusal();
 }
 
 void PrinterSettings::setUpPrinter()
@@ -65,11 +91,13 @@ void PrinterSettings::setUpPrinter()
 
 QString PrinterSettings::printerName() const
 {
+    settle();
     return m_printer ? m_printer->printerName() : QString();
 }
 
 std::optional<QPageLayout> PrinterSettings::pageLayout() const
 {
+    settle();
     if (!m_printer)
         return std::nullopt;
     return m_printer->pageLayout();
@@ -77,6 +105,7 @@ std::optional<QPageLayout> PrinterSettings::pageLayout() const
 
 int PrinterSettings::resolution() const
 {
+    settle();
     return m_printer ? m_printer->resolution() : 0;
 }
 
@@ -98,6 +127,10 @@ const PrinterSettings::Papers &PrinterSettings::papers()
 
 bool PrinterSettings::SelectPaper(int paperCode)
 {
+    if (!m_chosen) {
+        m_paperOnceChosen = paperCode;
+        return true;
+    }
     if (!m_printer)
         return false;
     const QPageSize wanted = pageSizeForCode(paperCode);
@@ -122,11 +155,13 @@ bool PrinterSettings::SelectPaper(int paperCode)
 
 void PrinterSettings::keepStoredPaper()
 {
+    settle();
     SelectPaper(kPaperA4);
 }
 
 PaperFrame PrinterSettings::paperFrame() const
 {
+    settle();
     if (!m_printer)
         return {};
     const QSizeF paper = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size() * 10;
@@ -135,6 +170,7 @@ PaperFrame PrinterSettings::paperFrame() const
 
 QPrinter &PrinterSettings::printer()
 {
+    settle();
     Q_ASSERT(m_printer);
     return *m_printer;
 }

@@ -34,7 +34,12 @@ namespace zanomi {
 class PrinterSettings : public PrinterPage
 {
 public:
-    PrinterSettings();
+    // When the printer is chosen: as the object is made, or when it is first asked about
+    // (anything below), so that a window can be on the screen before the printer system is
+    // asked; either way within the printer system's time limit.
+    enum class Choice { AtOnce, WhenFirstAsked };
+
+    explicit PrinterSettings(Choice when = Choice::AtOnce);
     ~PrinterSettings() override;
 
     // Chooses the printer as at load; called by the constructor, and again by tests.
@@ -42,10 +47,13 @@ public:
 
     // The printer's name as the print dialog left it; empty without a printer.
     QString printerName() const override;
+    bool printerSystemSilent() const override;
+    QString printerSystemRefusal() const override;
 
     // Asks for a paper by the printer system's code; true when the printer reports that
     // paper afterwards. A printer that lists its papers without this one keeps its own (the
-    // one it is set to in the printer system).
+    // one it is set to in the printer system). Before the printer is chosen the paper is
+    // asked for once it is, and the answer is true.
     bool SelectPaper(int paperCode);
 
     // The stored paper again, A4 where the printer has it, after the print dialog may have
@@ -66,6 +74,9 @@ protected:
     int resolution() const override;
 
 private:
+    // Chooses the printer if it is not chosen yet.
+    void settle() const;
+
     // Sets up the print dialog's printer for the destination the printer system's answers chose.
     void setUpPrinter();
 
@@ -81,6 +92,8 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     Papers m_papers;
+    bool m_chosen = false;
+    std::optional<int> m_paperOnceChosen;
 };
 
 } // namespace zanomi

@@ -4,10 +4,13 @@
 #include "preview/printpreview.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -76,26 +79,41 @@ public:
 class CheckedPrintDialog : public QPrintDialog
 {
 public:
-    using QPrintDialog::QPrintDialog;
+    CheckedPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
+    {
+        // The dialog's own check of its fields, which its print button runs before accept(),
+        // opens the file it prints to, to see that it can be written: a pipe would hold the
+        // window until something reads it, and a link that leads nowhere would leave an empty
+        // file where it leads. The name is looked at first, without opening anything.
+        auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        if (buttons && disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields()))) {
+            connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+                if (!refusedFile())
+                    QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
+            });
+        }
+    }
 
     void accept() override
     {
+        if (refusedFile())
+            return;
         // The printer shown in the list counts, also where the print support could not set it
         // up (a scheduler that refused to describe it leaves the printer printing to a file).
         const QString chosen = chosenPrinter();
-        if (!m_refusal && (printer()->outputFormat() == QPrinter::NativeFormat || !chosen.isEmpty())) {
+        if (!m_refusal && !chosenFile()
+            && (printer()->outputFormat() == QPrinter::NativeFormat || !chosen.isEmpty())) {
             try {
                 checkPrinterSystemAnswers(chosen);
-            } catch (const PrinterSystemError &error) {
-                m_refusal = error;
-                QDialog::reject();
+            } catch (const PrinterSystemError &) {
+                refuse(std::current_exception());
                 return;
             }
         }
         QPrintDialog::accept();
     }
 
-    const std::optional<PrinterSystemError> &refusal() const { return m_refusal; }
+    const std::exception_ptr &refusal() const { return m_refusal; }
 
 private:
     // The printer chosen in the dialog's list, as its print support names it; empty when the
@@ -111,7 +129,39 @@ private:
         return printers->currentText();
     }
 
-    std::optional<PrinterSystemError> m_refusal;
+    void refuse(std::exception_ptr error)
+    {
+        m_refusal = std::move(error);
+        QDialog::reject();
+    }
+
+    // Refuses a file that is none to print to (checkPdfTarget()); true when it did.
+    bool refusedFile()
+    {
+        if (m_refusal)
+            return false;
+        try {
+            if (const std::optional<QString> file = chosenFile())
+                checkPdfTarget(*file);
+        } catch (const UserError &) {
+            refuse(std::current_exception());
+            return true;
+        }
+        return false;
+    }
+
+    // The file the dialog prints to; none when it prints on a printer.
+    std::optional<QString> chosenFile() const
+    {
+        const auto *printers = findChild<const QComboBox *>(QStringLiteral("printers"));
+        const auto *file = findChild<const QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !file || !testOption(PrintToFile) || printers->currentIndex() != printers->count() - 1)
+            return std::nullopt;
+        return file->text();
+    }
+
+    // Why the dialog closed as cancelled; none when it closed on its own.
+    std::exception_ptr m_refusal;
 };
 
 const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");
@@ -195,7 +245,7 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     const int answer = runModal<QPrintDialog>(dialog, printDialogDriver());
     if (dialog.refusal())
-        throw *dialog.refusal();
+        std::rethrow_exception(dialog.refusal());
     if (answer != QDialog::Accepted)
         return 0;
     // Whatever printer or paper the dialog chose, the worksheet goes out on the stored paper.

@@ -94,7 +94,11 @@ std::vector<SavedLine> savedLines(const QByteArray &path)
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const qsizetype keywordEnd = line.indexOf(' ') < 0 ? line.size() : line.indexOf(' ');
+        // Words are parted by any blank, a tab as well as a space, as the client library reads
+        // the file.
+        qsizetype keywordEnd = 0;
+        while (keywordEnd < line.size() && !std::isspace(uchar(line.at(keywordEnd))))
+            ++keywordEnd;
         const QByteArray keyword = line.left(keywordEnd);
         if (!sameName(keyword, "dest") && !sameName(keyword, "default"))
             continue;
@@ -126,40 +130,49 @@ std::vector<QByteArray> savedOptionFiles()
     return files;
 }
 
-// Adds what the lpoptions files save to the scheduler's queues: instances (which start from
-// their queue's options as they stand when first named) and options, never queues of their
-// own. Returns the destination the last "Default" line names, if any.
+// The destination of a queue's instance, made from the queue's as it stands when the instance
+// is first named; null when the scheduler has no such queue.
+Destination *instanceOf(std::vector<Destination> &destinations, const QByteArray &queue, const QByteArray &instance)
+{
+    if (Destination *destination = findDestination(destinations, queue, instance))
+        return destination;
+    const Destination *ofQueue = findDestination(destinations, queue, {});
+    if (!ofQueue)
+        return nullptr;
+    destinations.push_back({ofQueue->queue, instance, ofQueue->options});
+    return &destinations.back();
+}
+
+// Adds what the lpoptions files save to the scheduler's queues: instances and options, never
+// queues of their own. Returns what the last "Default" line names, if any, also when that is
+// no queue of the scheduler's.
 std::optional<std::pair<QByteArray, QByteArray>> applySavedLines(std::vector<Destination> &destinations)
 {
     std::optional<std::pair<QByteArray, QByteArray>> savedDefault;
     for (const QByteArray &file : savedOptionFiles()) {
         for (const SavedLine &line : savedLines(file)) {
-            const Destination *queue = findDestination(destinations, line.queue, {});
-            if (!queue)
+            if (line.isDefault)
+                savedDefault.emplace(line.queue, line.instance);
+            Destination *destination = instanceOf(destinations, line.queue, line.instance);
+            if (!destination)
                 continue;
-            Destination *destination = findDestination(destinations, line.queue, line.instance);
-            if (!destination) {
-                destinations.push_back({queue->queue, line.instance, queue->options});
-                destination = &destinations.back();
-            }
             for (const auto &[name, value] : parseOptions(line.options))
                 setOption(destination->options, name, value);
-            if (line.isDefault)
-                savedDefault.emplace(destination->queue, destination->instance);
         }
     }
     return savedDefault;
 }
 
-// The default named by LPDEST or PRINTER ("lp" names none), as "queue[/instance]".
-QByteArray environmentDefault()
+// The default named by LPDEST or PRINTER ("lp" names none), as "queue[/instance]". LPDEST
+// counts once it is set, also when empty (it then names no destination), as for lp.
+std::optional<QByteArray> environmentDefault()
 {
     if (const char *destination = std::getenv("LPDEST"))
-        return destination;
+        return QByteArray(destination);
     const char *printer = std::getenv("PRINTER");
     if (printer && qstrcmp(printer, "lp") != 0)
-        return printer;
-    return {};
+        return QByteArray(printer);
+    return std::nullopt;
 }
 
 // The printer-name attributes of an answer, in its order.
@@ -228,35 +241,38 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
     }
 
     const std::optional<std::pair<QByteArray, QByteArray>> savedDefault = applySavedLines(destinations);
-    std::ranges::sort(destinations, [](const Destination &a, const Destination &b) {
-        if (const int byQueue = qstricmp(a.queue.constData(), b.queue.constData()))
-            return byQueue < 0;
-        return qstricmp(a.instance.constData(), b.instance.constData()) < 0;
-    });
 
-    // The environment's default counts (even one that names no destination), else the saved
-    // one, else the scheduler's.
-    const QByteArray fromEnvironment = environmentDefault();
-    const Destination *defaultDestination = nullptr;
-    if (!fromEnvironment.isEmpty()) {
-        const DestinationName name = destinationName(QString::fromLocal8Bit(fromEnvironment));
-        defaultDestination = findDestination(destinations, name.queue, name.instance);
-    } else if (savedDefault) {
-        defaultDestination = findDestination(destinations, savedDefault->first, savedDefault->second);
-    } else if (!destinations.empty()) {
+    // The environment's default counts, else the saved one, else the scheduler's; as for lp
+    // and lpstat, one that names no queue leaves no default rather than falling back. An
+    // instance named there is the queue's, with its options, even when no file saves it.
+    std::optional<std::pair<QByteArray, QByteArray>> named = savedDefault;
+    if (const std::optional<QByteArray> fromEnvironment = environmentDefault()) {
+        const DestinationName name = destinationName(QString::fromLocal8Bit(*fromEnvironment));
+        named.emplace(name.queue, name.instance);
+    }
+    if (!named && !destinations.empty()) {
         const std::vector<QByteArray> names = askPrinterNames(connection, IPP_OP_CUPS_GET_DEFAULT);
         if (connection.gaveUp()) {
             result.silent = true;
             return result;
         }
         if (!names.empty())
-            defaultDestination = findDestination(destinations, names.front(), {});
+            named.emplace(names.front(), QByteArray());
+    }
+    std::optional<QString> defaultId;
+    if (named && !named->first.isEmpty()) {
+        if (const Destination *destination = instanceOf(destinations, named->first, named->second))
+            defaultId = idOf(*destination);
     }
 
+    std::ranges::sort(destinations, [](const Destination &a, const Destination &b) {
+        if (const int byQueue = qstricmp(a.queue.constData(), b.queue.constData()))
+            return byQueue < 0;
+        return qstricmp(a.instance.constData(), b.instance.constData()) < 0;
+    });
     for (const Destination &destination : destinations)
         result.list.push_back({idOf(destination), destination.options});
-    if (defaultDestination)
-        result.defaultId = idOf(*defaultDestination);
+    result.defaultId = defaultId.value_or(QString());
     return result;
 }
 
@@ -303,14 +319,16 @@ DestinationName destinationName(const QString &id)
 
 QByteArray queueResource(const QByteArray &queue)
 {
-    // What a path may not hold as it is (spaces, '%', '#', '?', bytes beyond ASCII) is
-    // percent-encoded; the scheduler decodes it.
-    return "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue), "!$&'()*+,;=:@");
+    // As it stands: the client library percent-encodes the path of every request it sends
+    // (blanks, '%', bytes beyond ASCII) and the scheduler decodes it, so a path encoded here
+    // would arrive encoded twice.
+    return "/printers/" + queue;
 }
 
 QByteArray queueUri(const QByteArray &queue)
 {
-    return "ipp://localhost" + queueResource(queue);
+    // A URI inside a request goes out as written: encoded here, once, as the scheduler reads it.
+    return "ipp://localhost/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue), "!$&'()*+,;=:@");
 }
 
 } // namespace zanomi

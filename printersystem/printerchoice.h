@@ -85,8 +85,9 @@ struct DestinationName
 };
 DestinationName destinationName(const QString &id);
 
-// The resource of a queue on the scheduler ("/printers/queue"), and the printer-uri by which
-// requests name it.
+// The resource of a queue on the scheduler ("/printers/教室"), as the client library takes a
+// request's path (it encodes the path itself), and the printer-uri by which requests name the
+// queue, percent-encoded ("ipp://localhost/printers/%E6%95%99%E5%AE%A4").
 QByteArray queueResource(const QByteArray &queue);
 QByteArray queueUri(const QByteArray &queue);
 

@@ -4,15 +4,19 @@
 #include "printersystem/printerpage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <unistd.h>
 
+#include <QFile>
+#include <QHash>
 #include <QMarginsF>
 #include <QPageSize>
 
 #include "printersystem/cupslibrary.h"
+#include "printersystem/ppdpapers.h"
 #include "printersystem/printersystemconnection.h"
 
 namespace zanomi {
@@ -35,31 +39,46 @@ struct Paper
     QMarginsF margins; // points the device cannot reach on each side
 };
 
-// The standard size a PPD name stands for, a turned sheet ("A4Rotated", "A4.Transverse")
-// counted as the sheet itself; Custom for a name of the printer's own.
-QPageSize::PageSizeId idForPpdName(QString key)
+// The largest paper side a description is taken at, in points (some 35 metres). A side that
+// is no number, not above zero or beyond it is no paper's.
+constexpr double kLargestPaperSide = 100000;
+
+bool isPaperSide(double points)
 {
-    if (key.endsWith(QLatin1String("Rotated")))
-        key.chop(7);
-    else if (key.endsWith(QLatin1String(".Transverse")))
-        key.chop(11);
-    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
-        const auto id = QPageSize::PageSizeId(i);
-        if (QPageSize::key(id) == key)
-            return id;
-    }
-    return QPageSize::Custom;
+    return std::isfinite(points) && points > 0 && points <= kLargestPaperSide;
 }
 
+// The margins an imageable area (left, bottom, right, top from the lower left corner, in
+// points) leaves on a paper, every figure brought inside the paper before anything is done
+// with it: an edge that is no number stands at the paper's edge, one beyond the paper on the
+// paper's edge, one before the opposite edge on that edge (an empty area, as a description
+// without an area for the paper gives).
+QMarginsF marginsWithin(double width, double length, double left, double bottom, double right, double top)
+{
+    const auto within = [](double value, double low, double high, double otherwise) {
+        return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
+    };
+    left = within(left, 0, width, 0);
+    right = within(right, left, width, width);
+    bottom = within(bottom, 0, length, 0);
+    top = within(top, bottom, length, length);
+    return QMarginsF(left, length - top, width - right, bottom);
+}
+
+// The papers the queue offers, in the order of its PageSize choices, each found by its name
+// (ignoring case, the first size of that name, as the client library finds it) in one pass.
 std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
 {
     std::vector<Paper> papers;
     const ppd_option_t *sizes = cups.ppdFindOption(ppd, "PageSize");
     if (!sizes)
         return papers;
+    QHash<QByteArray, const ppd_size_t *> byName;
+    for (int i = ppd->num_sizes - 1; i >= 0; --i)
+        byName.insert(QByteArray(ppd->sizes[i].name).toLower(), &ppd->sizes[i]);
     for (int i = 0; i < sizes->num_choices; ++i) {
-        const ppd_size_t *size = cups.ppdPageSize(ppd, sizes->choices[i].choice);
-        if (!size)
+        const ppd_size_t *size = byName.value(QByteArray(sizes->choices[i].choice).toLower());
+        if (!size || !isPaperSide(size->width) || !isPaperSide(size->length))
             continue;
         const QSize points(qRound(size->width), qRound(size->length));
         if (points.isEmpty())
@@ -67,23 +86,19 @@ std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
         Paper paper;
         paper.key = QString::fromUtf8(size->name);
         paper.text = QString::fromUtf8(sizes->choices[i].text);
-        // A name of the printer's own still stands for a standard sheet when its size is
-        // within a millimetre of one.
-        paper.id = idForPpdName(paper.key);
-        if (paper.id == QPageSize::Custom)
-            paper.id = QPageSize::id(points, QPageSize::FuzzyMatch);
+        paper.id = paperIdOf(paper.key, points);
         if (paper.text.isEmpty())
             paper.text = QPageSize::name(paper.id);
-        paper.margins = QMarginsF(size->left, size->length - size->top, size->width - size->right, size->bottom);
+        paper.margins = marginsWithin(size->width, size->length, size->left, size->bottom, size->right, size->top);
         papers.push_back(paper);
     }
     return papers;
 }
 
 // The margins the printer keeps on A4: those of its A4 paper (the one named as the toolkit
-// names A4 first, else any that is A4; the last description of that PPD name counts). A
-// printer without A4 keeps on an A4 sheet what it keeps on any paper it has: on each side the
-// widest margin of its papers and of its sheets of any size.
+// names A4 first, else any that is A4; the last description of that PPD name counts), else
+// those it keeps on sheets of any size: for a printer without A4, the part of its PPD read
+// (a4PartOfPpd) widens these to the widest its papers keep.
 QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
 {
     if (!ppd)
@@ -100,15 +115,17 @@ QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
         return std::find_if(papers.rbegin(), papers.rend(), [&](const Paper &paper) { return paper.key == key; })
             ->margins;
     }
-    // The PPD's margins for sizes of the user's choosing (left, bottom, right, top).
-    QMarginsF widest(ppd->custom_margins[0], ppd->custom_margins[3], ppd->custom_margins[2], ppd->custom_margins[1]);
-    for (const Paper &paper : papers) {
-        widest.setLeft(std::max(widest.left(), paper.margins.left()));
-        widest.setTop(std::max(widest.top(), paper.margins.top()));
-        widest.setRight(std::max(widest.right(), paper.margins.right()));
-        widest.setBottom(std::max(widest.bottom(), paper.margins.bottom()));
-    }
-    return widest;
+    // The PPD's margins for sizes of the user's choosing (left, bottom, right, top), each
+    // brought inside A4 as an imageable area's edges are.
+    const QSizeF a4Points = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    const auto within = [](double margin, double room) {
+        return std::isfinite(margin) ? std::clamp(margin, 0.0, std::max(room, 0.0)) : 0.0;
+    };
+    const double left = within(ppd->custom_margins[0], a4Points.width());
+    const double right = within(ppd->custom_margins[2], a4Points.width() - left);
+    const double bottom = within(ppd->custom_margins[1], a4Points.height());
+    const double top = within(ppd->custom_margins[3], a4Points.height() - bottom);
+    return QMarginsF(left, top, right, bottom);
 }
 
 } // namespace
@@ -124,10 +141,20 @@ QueuePpd::QueuePpd(PrinterSystemConnection &connection, const QByteArray &queue)
     const QByteArray resource = queueResource(queue) + ".ppd";
     const http_status_t status = connection.fetch(resource.constData(), file);
     ::close(file);
-    if (status == HTTP_STATUS_OK)
-        m_path = path;
-    else
+    if (status != HTTP_STATUS_OK) {
         ::unlink(path);
+        return;
+    }
+    m_path = path;
+    // Only what the program reads of it, so that the reader's time stays bounded
+    // (ppdpapers.h).
+    QFile ppd(QFile::decodeName(m_path));
+    if (ppd.open(QIODevice::ReadWrite)) {
+        const QByteArray part = a4PartOfPpd(ppd.readAll());
+        ppd.resize(0);
+        ppd.seek(0);
+        ppd.write(part);
+    }
 }
 
 QueuePpd::~QueuePpd()

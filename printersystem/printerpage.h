@@ -61,10 +61,10 @@ public:
 
     bool hasPrinter() const { return pageLayout().has_value(); }
     // True when the printer system did not answer in time while the printer was chosen.
-    bool printerSystemSilent() const { return m_printerSystemSilent; }
+    virtual bool printerSystemSilent() const { return m_printerSystemSilent; }
     // Not empty when the printer system refused to list its printers while the printer was
     // chosen (a password asked for, a redirect, an HTTP error): what the teacher is told.
-    QString printerSystemRefusal() const { return m_printerSystemRefusal; }
+    virtual QString printerSystemRefusal() const { return m_printerSystemRefusal; }
     // The destination printed on ("queue" or "queue/instance"); empty without a printer.
     virtual QString printerName() const { return m_printerName; }
 
@@ -77,6 +77,12 @@ public:
     QRect printableArea() const;
 
 protected:
+    // Chooses no printer yet; choosePrinter() does, later.
+    struct NotYet
+    {
+    };
+    explicit PrinterPage(NotYet) {}
+
     // Chooses the printer anew, as the constructor did.
     void choosePrinter(const QString &presetName);
 

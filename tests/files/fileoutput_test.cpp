@@ -131,19 +131,14 @@ TEST_P(SideFileTest, NeverTakesANameThatIsTaken)
     EXPECT_EQ(folderContent(folder.path()), (QStringList{QStringLiteral("last-week.pdf"), QStringLiteral("link.pdf")}));
 }
 
-TEST_P(SideFileTest, ReplacesAFileInOneStepWhereItHasAHiddenName)
+// An unnamed file takes a hidden name only for the rename itself, so that nothing is left
+// beside the file should the program be killed while it writes.
+TEST_P(SideFileTest, ReplacesAFileInOneStep)
 {
     putFile(path("print.pdf"), "the old print");
     SideFile file;
     make(file, "the new print", 0600);
     const bool replaced = file.replace(QFile::encodeName(path("print.pdf")));
-    if (GetParam().naming == SideFile::Naming::Unnamed) {
-        // Only a file with a name can be renamed over another; the old one stays.
-        EXPECT_FALSE(replaced);
-        EXPECT_EQ(errno, EINVAL);
-        EXPECT_EQ(fileBytes(path("print.pdf")), QByteArray("the old print"));
-        return;
-    }
     ASSERT_TRUE(replaced) << std::strerror(errno);
     EXPECT_EQ(fileBytes(path("print.pdf")), QByteArray("the new print"));
     EXPECT_EQ(accessOf(path("print.pdf")), mode_t(0600));

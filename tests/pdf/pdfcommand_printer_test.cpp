@@ -140,10 +140,12 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         {"Letter only, 1-inch margins: those on A4 too", QueueKind::OwnPpd, "ZanomiLetterOnly", "ZanomiLetterOnly",
          {{"Letter", "US Letter", "612 792", "72 72 540 720"}}, {}, 72, false},
         {"no description at all", QueueKind::Raw, "ZanomiRaw", "ZanomiRaw", {}, {}, 0},
+        {"a queue named in Japanese, 1-inch margins", QueueKind::OwnPpd, "教室", "教室",
+         {{"A4", "A4", a4, "72 72 523.28 769.89"}}, {}, 72},
     };
     for (const QueueCase &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString queue = QString::fromLatin1(c.queue);
+        const QString queue = QString::fromUtf8(c.queue);
         std::optional<Restore> removeQueue;
         if (c.kind != QueueKind::Sandbox) {
             QStringList add{QStringLiteral("add"), queue};
@@ -161,10 +163,10 @@ TEST_F(HeaderOnPrinter, FrameIsThePrintDialogPrintersOnEveryQueue)
         }
 
         PrinterSettings dialogPrinter;
-        dialogPrinter.selectPrinter(QString::fromLatin1(c.preset));
+        dialogPrinter.selectPrinter(QString::fromUtf8(c.preset));
         ASSERT_TRUE(dialogPrinter.hasPrinter());
         dialogPrinter.SelectPaper(kPaperA4);
-        const PrinterPage page(QString::fromLatin1(c.preset));
+        const PrinterPage page(QString::fromUtf8(c.preset));
         ASSERT_TRUE(page.hasPrinter());
         EXPECT_FALSE(page.printerSystemSilent());
         EXPECT_EQ(page.printerName(), queue);

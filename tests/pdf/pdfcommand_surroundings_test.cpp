@@ -134,5 +134,35 @@ INSTANTIATE_TEST_SUITE_P(
                          {}}),
     [](const ::testing::TestParamInfo<SurroundingsCase> &info) { return std::string(info.param.name); });
 
+// A run killed outright cannot remove the private runtime folder it made for the toolkit: the
+// next run removes it, and leaves those of runs still going.
+TEST_F(PdfCommandTest, KilledRunsRuntimeFolderGoesWithTheNextRun)
+{
+    const QString temporary = path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkdir(temporary));
+    const auto runtimeFolders = [&] {
+        return QDir(temporary).entryList({QStringLiteral("zanomi-pdf-runtime-*")}, QDir::Dirs | QDir::Hidden);
+    };
+    // A folder of a run still going: this test's own process number.
+    const QString going = QStringLiteral("zanomi-pdf-runtime-%1-abcdef").arg(::getpid());
+    ASSERT_TRUE(QDir(temporary).mkdir(going));
+    RunOptions options;
+    options.environment << QStringLiteral("-XDG_RUNTIME_DIR") << QStringLiteral("TMPDIR=") + temporary;
+    bool killed = false;
+    options.whileRunning = [&](QProcess &process) {
+        ASSERT_TRUE(waitUntil([&] { return runtimeFolders().size() == 2; }, std::chrono::seconds(60))) << "no runtime folder";
+        killed = ::kill(pid_t(process.processId()), SIGKILL) == 0;
+    };
+    const CommandRun run = runPdf({QStringLiteral("--count"), QStringLiteral("1000"), path(QStringLiteral("a.pdf"))}, options);
+    ASSERT_TRUE(killed) << run;
+    EXPECT_EQ(run.exitStatus, QProcess::CrashExit) << run;
+    EXPECT_EQ(runtimeFolders().size(), 2) << "the killed run's folder stays until the next run";
+
+    options.whileRunning = {};
+    const CommandRun next = runPdf({path(QStringLiteral("b.pdf"))}, options);
+    ASSERT_EQ(next.exitCode, 0) << next;
+    EXPECT_EQ(runtimeFolders(), QStringList{going});
+}
+
 } // namespace
 } // namespace zanomi

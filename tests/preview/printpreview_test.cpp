@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -16,9 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintEngine>
@@ -29,15 +33,23 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cupssandbox.h"
 #include "widgets/errorreport.h"
 #include "pdfreadback.h"
+#include "preview/pdfdocument.h"
 #include "preview/previewwindow.h"
 #include "preview/printersettings.h"
 #include "preview/printchoices.h"
@@ -710,6 +722,24 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     }
     ASSERT_TRUE(QFile::link(linked, link));
+    const QString nowhere = folder.filePath(QStringLiteral("nowhere.pdf"));
+    const QString dangling = folder.filePath(QStringLiteral("dangling.pdf"));
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    const QString socketName = folder.filePath(QStringLiteral("socket.pdf"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    const Restore closeSocket([listener] { ::close(listener); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(socketName);
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const Restore unlock([&] { QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const QString notAFile = QStringLiteral("「%1」は装置や名前付きパイプなどで、ファイルではないため、印刷できませんでした");
 
     struct Case
     {
@@ -719,24 +749,56 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         QString written; // the file that holds the PDF afterwards
     };
     const Case cases[] = {
-        {"a pipe", pipe, QStringLiteral("「%1」は装置や名前付きパイプなどで、ファイルではないため、印刷できませんでした").arg(pipe), {}},
+        {"a pipe", pipe, notAFile.arg(pipe), {}},
+        {"a socket", socketName, notAFile.arg(socketName), {}},
+        {"a device", QStringLiteral("/dev/null"), notAFile.arg(QStringLiteral("/dev/null")), {}},
+        {"a link that leads nowhere", dangling,
+         QStringLiteral("「%1」は行き先のないリンクのため、印刷できませんでした").arg(dangling), {}},
         {"a folder", subfolder, QStringLiteral("「%1」はフォルダのため、印刷できませんでした").arg(subfolder), {}},
         {"a missing folder", folder.filePath(QStringLiteral("missing/sheet.pdf")),
          QStringLiteral("ファイル「%1」に書き込めないため、印刷できませんでした\n（ファイルまたはフォルダがありません")
              .arg(folder.filePath(QStringLiteral("missing/sheet.pdf"))),
          {}},
+        {"a new file in a folder that takes none", QDir(locked).filePath(QStringLiteral("sheet.pdf")),
+         QStringLiteral("フォルダ「%1」にファイルを作れない（書き込みが許されていない）ため、印刷できませんでした").arg(locked), {}},
         {"an existing file", existing, {}, existing},
         {"a link to a file", link, {}, linked},
     };
+    // The print button as the teacher presses it, with the dialog's own check of its fields;
+    // a complaint of that check (which opens the file) is noted and closed, its question
+    // whether to replace a file answered. A reader on the pipe
+    // keeps an opening for writing from waiting.
+    const int pipeReader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipeReader, 0);
+    const Restore closePipe([pipeReader] { ::close(pipeReader); });
+    QStringList dialogBoxes;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            // Whether to replace an existing file is the dialog's question to ask.
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            dialogBoxes << box->text();
+            box->reject();
+        }
+    });
+    boxCloser.start(20);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (::geteuid() == 0 && c.name.startsWith(locked))
+            continue; // the superuser writes into any folder
         ReportedErrors reports;
         const auto toFile = [&](QPrintDialog &dialog) {
             auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
             dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(c.name);
-            acceptAllPages(dialog);
+            dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+            auto *buttons = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         };
         const std::vector<int> printed = printFromWindow(m_preview, toFile);
         if (c.refusal.isEmpty()) {
@@ -757,9 +819,48 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe stays a pipe";
     EXPECT_TRUE(QFileInfo(subfolder).isDir());
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink()) << "the link that leads nowhere stays";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{"folder.pdf", "link.pdf", "linked.pdf", "old.pdf", "pipe.pdf"}))
-        << "nothing left beside them";
+              (QStringList{"dangling.pdf", "folder.pdf", "link.pdf", "linked.pdf", "locked", "old.pdf", "pipe.pdf",
+                           "socket.pdf"}))
+        << "nothing left beside them, nothing made where the link leads";
+    EXPECT_TRUE(QDir(locked).isEmpty());
+    EXPECT_TRUE(dialogBoxes.isEmpty()) << "the dialog's own check ran first: " << dialogBoxes.join(u'/').toStdString();
+}
+
+// Killed while it writes the file (here by the file size limit, whose signal ends a process as
+// SIGKILL does), printing to a file leaves the old file as it was and nothing beside it.
+TEST(PrintToFileKilled, LeavesNothingBehind)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fresh = folder.filePath(QStringLiteral("new.pdf"));
+    const QString existing = folder.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older worksheet");
+    }
+    for (const QString &name : {fresh, existing}) {
+        SCOPED_TRACE(name.toStdString());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit small{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            savePdf(name, QByteArray(1024 * 1024, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped: " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.pdf")});
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an older worksheet"));
 }
 
 // The job asks the printer for the paper the program chose (A4 here), whatever the print

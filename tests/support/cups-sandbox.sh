@@ -415,7 +415,11 @@ add_queue() {
   shift 2
   lpadmin=$(find_tool lpadmin)
   lpstat=$(find_tool lpstat)
-  [[ $queue =~ ^[A-Za-z0-9_.-]+$ ]] || die "queue name '$queue' is not a plain CUPS name"
+  # What the scheduler takes as a queue name: no blank, control character, slash, backslash,
+  # '#', '?' or quote; letters beyond ASCII (教室) are names like any other.
+  if [[ -z $queue || $queue == *[[:space:][:cntrl:]/\\#?\'\"]* ]]; then
+    die "queue name '$queue' is not a CUPS name"
+  fi
   local model=(-m raw)
   if [[ $with_ppd == yes ]]; then
     write_ppd "$dir/$queue.ppd" "$@"
@@ -424,7 +428,12 @@ add_queue() {
     [[ -r $with_ppd ]] || die "no PPD file $with_ppd"
     model=(-P "$with_ppd")
   fi
-  output=$(client "$lpadmin" -p "$queue" -E -v "$kBackend:/$queue" "${model[@]}" \
+  # The device URI names the queue percent-encoded, as a URI must (the backend ignores it).
+  local uri_path=$queue
+  if [[ ! $queue =~ ^[A-Za-z0-9_.-]+$ ]]; then
+    uri_path=$(printf '%s' "$queue" | od -An -v -tx1 | tr -d ' \n' | sed 's/../%&/g')
+  fi
+  output=$(client "$lpadmin" -p "$queue" -E -v "$kBackend:/$uri_path" "${model[@]}" \
     -D "Zanomi test printer" -o printer-error-policy=abort-job 2>&1) || status=$?
   # lpadmin warns on every call that PPDs and raw queues are deprecated: noise here.
   if [[ -n $output ]]; then

@@ -139,8 +139,39 @@ QByteArray FakePrinterSystem::ppd()
         "*Font Courier: Standard \"(002.004S)\" Standard ROM\n");
 }
 
+QByteArray FakePrinterSystem::hugePpd(int papers)
+{
+    QByteArray sizes;
+    QByteArray areas;
+    QByteArray dimensions;
+    for (int i = 0; i < papers; ++i) {
+        const QByteArray key = "Own" + QByteArray::number(i);
+        const QByteArray width = QByteArray::number(200 + i % 400);
+        sizes += "*PageSize " + key + "/" + key + ": \"<</PageSize[" + width + " 700]>>setpagedevice\"\n";
+        areas += "*ImageableArea " + key + "/" + key + ": \"10 10 " + QByteArray::number(190 + i % 400) + " 690\"\n";
+        dimensions += "*PaperDimension " + key + "/" + key + ": \"" + width + " 700\"\n";
+    }
+    QByteArray huge = ppd();
+    huge.insert(huge.indexOf("*PageSize A4/"), sizes);
+    huge.insert(huge.indexOf("*ImageableArea A4/"), areas);
+    huge.insert(huge.indexOf("*PaperDimension A4/"), dimensions);
+    return huge;
+}
+
+void FakePrinterSystem::setPpd(const QByteArray &ppd)
+{
+    const std::lock_guard lock(m_mutex);
+    m_ppd = ppd;
+}
+
+QList<QByteArray> FakePrinterSystem::resourcesAsked() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_resources;
+}
+
 FakePrinterSystem::FakePrinterSystem(Behaviour behaviour, const QString &queue)
-    : m_queue(queue), m_behaviour(behaviour)
+    : m_ppd(ppd()), m_queue(queue), m_behaviour(behaviour)
 {
     if (!m_folder.isValid())
         return;
@@ -361,9 +392,11 @@ bool FakePrinterSystem::handleInput(Client &client)
     }
 }
 
-void FakePrinterSystem::answer(Client &client, const QByteArray &method, const QByteArray &resource, QByteArray body)
+void FakePrinterSystem::answer(Client &client, const QByteArray &method, const QByteArray &encoded, QByteArray body)
 {
     const qsizetype start = client.out.size();
+    // Paths come percent-encoded, as a scheduler takes them.
+    const QByteArray resource = QByteArray::fromPercentEncoding(encoded);
     if (!refuse(client, method, body))
         answerNormally(client, method, resource, std::move(body));
     ++m_answers;
@@ -458,6 +491,12 @@ void FakePrinterSystem::answerNormally(Client &client, const QByteArray &method,
                                        QByteArray body)
 {
     const Behaviour behaviour = m_behaviour;
+    QByteArray description;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_resources.append(resource);
+        description = m_ppd;
+    }
     if (method == "GET") {
         if (resource == "/printers/" + m_queue.toUtf8() + ".ppd") {
             ++m_ppdRequests;
@@ -465,7 +504,7 @@ void FakePrinterSystem::answerNormally(Client &client, const QByteArray &method,
                 client.stalled = true;
                 return;
             }
-            client.out += response("200 OK", "application/vnd.cups-ppd", ppd());
+            client.out += response("200 OK", "application/vnd.cups-ppd", description);
         } else {
             client.out += response("404 Not Found", "text/plain", "not found");
         }
@@ -492,7 +531,7 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
     QByteArray printerUri;
     bool lastDocument = false;
     if (ipp_attribute_t *uri = ippFindAttribute(request, "printer-uri", IPP_TAG_URI))
-        printerUri = ippGetString(uri, 0, nullptr);
+        printerUri = QByteArray::fromPercentEncoding(ippGetString(uri, 0, nullptr));
     if (ipp_attribute_t *last = ippFindAttribute(request, "last-document", IPP_TAG_BOOLEAN))
         lastDocument = ippGetBoolean(last, 0);
     ippDelete(request);
@@ -504,7 +543,7 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
     ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language", nullptr, "en");
     ipp_status_t status = IPP_STATUS_OK;
     const QByteArray queue = m_queue.toUtf8();
-    const QByteArray uri = "ipp://localhost/printers/" + queue;
+    const QByteArray uri = "ipp://localhost/printers/" + queue.toPercentEncoding();
     const auto addPrinter = [&] {
         ippAddSeparator(answer);
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, queue.constData());

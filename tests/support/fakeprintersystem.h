@@ -7,13 +7,16 @@
 //
 // It runs on a thread of its own, so the program under test may wait on it from the window's
 // thread, and it can change its behaviour at any moment (after start-up, while a dialog is
-// open). Point CUPS_SERVER (or cupsSetServer) at socketPath().
+// open). Point CUPS_SERVER (or cupsSetServer) at socketPath(). The queue may have any name a
+// scheduler takes (教室): paths and URIs are decoded as a real scheduler decodes them.
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -72,6 +75,14 @@ public:
 
     // The PPD the queue is described by: A4 only, 12 pt printable margins.
     static QByteArray ppd();
+    // One as large as a description can grow: that PPD with `papers` more paper sizes of
+    // the printer's own before its A4, each with its printable area (some 150 bytes each).
+    static QByteArray hugePpd(int papers);
+    // The queue is described by this PPD from now on, in place of ppd().
+    void setPpd(const QByteArray &ppd);
+    // The request paths the scheduler was asked for, decoded as a scheduler decodes them
+    // ("/printers/教室.ppd" however the client encoded it).
+    QList<QByteArray> resourcesAsked() const;
 
 private:
     struct Client;
@@ -85,6 +96,9 @@ private:
     bool refuse(Client &client, const QByteArray &method, const QByteArray &body);
     void addPrinterState(struct _ipp_s *answer, const QByteArray &request);
 
+    mutable std::mutex m_mutex; // for the PPD and the paths asked
+    QByteArray m_ppd;
+    QList<QByteArray> m_resources;
     QTemporaryDir m_folder;
     QString m_path;
     QString m_queue;

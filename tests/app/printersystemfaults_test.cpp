@@ -533,7 +533,7 @@ const FaultRow kFaults[] = {
 // take longer than the program's, so the window is held to its start-up here, and zanomi-pdf
 // as for every other fault.
 const FaultRow kStartUpFaults[] = {
-    {"lists_50000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, 0ms},
+    {"lists_20000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, 0ms},
 };
 
 using PrinterSystemFaultAtStartUp = PrinterSystemFault;

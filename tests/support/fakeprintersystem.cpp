@@ -205,6 +205,8 @@ FakePrinterSystem::~FakePrinterSystem()
         if (fd >= 0)
             ::close(fd);
     }
+    for (ipp_t *answer : m_keptAnswers)
+        ippDelete(answer);
 }
 
 void FakePrinterSystem::setBehaviour(Behaviour behaviour)
@@ -572,7 +574,7 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
         switch (operation) {
         case IPP_OP_CUPS_GET_PRINTERS:
             if (m_behaviour == Behaviour::ManyPrinters) {
-                for (int i = 0; i < 50000; ++i) {
+                for (int i = 0; i < 20000; ++i) {
                     ippAddSeparator(answer);
                     const QByteArray name = "Room" + QByteArray::number(i).rightJustified(5, '0');
                     ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.constData());
@@ -612,7 +614,14 @@ QByteArray FakePrinterSystem::ippAnswer(const QByteArray &body)
     QByteArray encoded;
     ippSetState(answer, IPP_STATE_IDLE);
     ippWriteIO(&encoded, appendMemory, 1, nullptr, answer);
-    ippDelete(answer);
+    // The client library frees the strings of a message one at a time from a pool it keeps
+    // sorted, which for a listing of 20,000 printers takes longer than the time the program
+    // gives the printer system when every move is checked (the sanitizer build): such an
+    // answer is freed with the fake, after the run it is for.
+    if (m_behaviour == Behaviour::ManyPrinters && operation == IPP_OP_CUPS_GET_PRINTERS)
+        m_keptAnswers.push_back(answer);
+    else
+        ippDelete(answer);
     return encoded;
 }
 

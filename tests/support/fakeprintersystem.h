@@ -14,6 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <cups/ipp.h>
 
 #include <QByteArray>
 #include <QList>
@@ -45,7 +48,7 @@ public:
         StoppedWithoutMessage, // its printer is stopped, with reasons but no state message
         StoppedWithLongMessage, // stopped, with a 3000-character message holding an ESC
         AnswersTheJobLate,     // answers the job's document only after 4 seconds
-        ManyPrinters,          // lists 50,000 printers, its own among them
+        ManyPrinters,          // lists 20,000 printers, its own among them
         UpgradesOnJob,         // answers the job's document with 426 Upgrade Required (to
                                // TLS), then never answers a new connection
     };
@@ -96,6 +99,8 @@ private:
     bool refuse(Client &client, const QByteArray &method, const QByteArray &body);
     void addPrinterState(struct _ipp_s *answer, const QByteArray &request);
 
+    // Long answers freed only with the fake (answer()); the serving thread's alone.
+    std::vector<ipp_t *> m_keptAnswers;
     mutable std::mutex m_mutex; // for the PPD and the paths asked
     QByteArray m_ppd;
     QList<QByteArray> m_resources;

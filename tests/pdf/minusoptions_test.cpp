@@ -18,13 +18,13 @@
 #include <QTemporaryDir>
 
 #include "commandrun.h"
+#include "pdfcommandfixture.h"
 #include "cupssandbox.h"
 #include "pdfreadback.h"
 
 namespace zanomi {
 namespace {
 
-const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
 
 struct MinusCase
 {
@@ -37,31 +37,21 @@ void PrintTo(const MinusCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class MinusOption : public ::testing::TestWithParam<MinusCase>
+class MinusOption : public PdfCommandTest, public ::testing::WithParamInterface<MinusCase>
 {
 protected:
-    void SetUp() override
-    {
-        const QString problem = cupsSandboxProblem();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        ASSERT_TRUE(QFileInfo(kCommand).isExecutable()) << kCommand.toStdString();
-        ASSERT_TRUE(folder.isValid());
-    }
-
     QString signed_(const QString &digits) const { return QChar(GetParam().sign) + digits; }
 
     // A worksheet written with the options; the test fails where it is not.
     QString written(const QString &name, const QStringList &options)
     {
-        const QString pdf = folder.filePath(name);
-        const CommandRun run = runProgram(kCommand, options + QStringList{pdf});
+        const QString pdf = path(name);
+        const CommandRun run = runPdf(options + QStringList{pdf});
         EXPECT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run;
         EXPECT_EQ(run.err, QString());
         return pdf;
     }
-
-    QTemporaryDir folder;
 };
 
 // The whole numbers on a page, each with where it stands: the worksheet number and every

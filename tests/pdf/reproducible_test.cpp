@@ -18,34 +18,26 @@
 #include <QTemporaryDir>
 
 #include "commandrun.h"
+#include "pdfcommandfixture.h"
 #include "cupssandbox.h"
 #include "pdfreadback.h"
 
 namespace zanomi {
 namespace {
 
-const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
 const QStringList kSettings{QStringLiteral("--seed"), QStringLiteral("2024"), QStringLiteral("--count"),
                             QStringLiteral("3"), QStringLiteral("--date-line")};
 
-class Reproducible : public ::testing::Test
+class Reproducible : public PdfCommandTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString problem = cupsSandboxProblem();
-        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-        ASSERT_TRUE(QFileInfo(kCommand).isExecutable()) << kCommand.toStdString();
-        ASSERT_TRUE(folder.isValid());
-    }
-
     // The command run in the test's folder with the environment changes given.
     CommandRun run(const QStringList &arguments, const QStringList &environment)
     {
         RunOptions options;
         options.workingDirectory = folder.path();
         options.environment = environment;
-        return runProgram(kCommand, arguments, options);
+        return runPdf(arguments, options);
     }
 
     QByteArray written(const QString &name, const QStringList &environment)
@@ -54,16 +46,10 @@ protected:
         EXPECT_TRUE(done.finished);
         EXPECT_EQ(done.exitCode, 0) << done;
         EXPECT_EQ(done.err, QString());
-        QFile file(folder.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return fileBytes(path(name));
     }
 
-    QStringList folderContent() const
-    {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    QTemporaryDir folder;
+    QStringList folderContent() const { return zanomi::folderContent(folder.path()); }
 };
 
 TEST_F(Reproducible, TheSameSeedAndEpochGiveTheSameBytes)

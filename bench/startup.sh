@@ -2,11 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The Zanomi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Start-up time of Zanomi beside a bare Qt window, on a private Xvfb display: exec to the
-# window on the screen (mapped), in pairs that take turns (bare window, then Zanomi), so both
-# see the same machine state; medians of each and the ratio of the medians. Twice: without a
-# printer system (CUPS_SERVER names a socket where nothing answers) and with one, a private
-# scheduler with one queue (tests/support/cups-sandbox.sh).
+# Start-up time of Zanomi beside two yardsticks, an empty Qt window (barewindow) and the same
+# settings window without Zanomi's start-up around it (samewindow), on a private Xvfb display:
+# exec to the window on the screen (mapped), in pairs that take turns (yardstick, then Zanomi),
+# so both see the same machine state; medians of each and the ratio of the medians. Twice:
+# without a printer system (CUPS_SERVER names a socket where nothing answers) and with one, a
+# private scheduler with one queue (tests/support/cups-sandbox.sh).
 #   bench/startup.sh [build-dir] [pairs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,19 +34,26 @@ mapped() {
   "$build/bench/mapwatch" 1 "$@" | sed -n 's/^run 1: \([0-9.]*\) ms$/\1/p'
 }
 
+# Zanomi against a yardstick program, in pairs taking turns.
 compare() {
-  local what=$1 pair bare=() zanomi=()
+  local what=$1 yardstick=$2 pair bare=() zanomi=()
   for ((pair = 0; pair < pairs; pair++)); do
-    bare+=("$(mapped "$build/bench/barewindow")")
+    bare+=("$(mapped "$build/bench/$yardstick")")
     zanomi+=("$(mapped "$build/zanomi")")
   done
   local bareMedian zanomiMedian
   bareMedian=$(printf '%s\n' "${bare[@]}" | median)
   zanomiMedian=$(printf '%s\n' "${zanomi[@]}" | median)
-  printf '%-40s bare %7.1f ms  zanomi %7.1f ms  ratio %.2f (%d pairs)\n' "$what" "$bareMedian" \
+  printf '%-40s %-10s %7.1f ms  zanomi %7.1f ms  ratio %.2f (%d pairs)\n' "$what" "$yardstick" "$bareMedian" \
     "$zanomiMedian" "$(awk -v a="$zanomiMedian" -v b="$bareMedian" 'BEGIN { print a / b }')" "$pairs"
 }
 
-CUPS_SERVER=$work/nothing.sock compare "no printer system"
+# Against an empty window, and against the same window without Zanomi's start-up.
+compareBoth() {
+  compare "$1" barewindow
+  compare "$1" samewindow
+}
+
+CUPS_SERVER=$work/nothing.sock compareBoth "no printer system"
 bash tests/support/cups-sandbox.sh start "$work/cups" >/dev/null
-CUPS_SERVER=$work/cups/cups.sock compare "a scheduler with one queue"
+CUPS_SERVER=$work/cups/cups.sock compareBoth "a scheduler with one queue"

@@ -225,9 +225,13 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
-    // Right after the first frame: asking the printer system takes time the window need not
-    // wait for. A click on プレビュー before then measures first (btnPreviewClick).
-    afterFirstPaint(this, [this] { runReported([this] { measurePrinterPage(); }); });
+    // Right after the first frame, on a thread of its own: asking the printer system takes
+    // time the window need not wait for, and a printer system that takes its time (up to its
+    // limit) would hold the window meanwhile. The page is measured once the printer is there;
+    // a click on プレビュー before then waits for it (btnPreviewClick).
+    afterFirstPaint(this, [this] {
+        plSetPrinter1.chooseInBackground(this, [this] { runReported([this] { measurePrinterPage(); }); });
+    });
 }
 
 void TForm1::measurePrinterPage()

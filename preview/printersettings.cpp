@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <utility>
 
+#include <QMetaObject>
+#include <QObject>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "printersystem/cupslibrary.h"
 #include "printersystem/pagegeometry.h"
 
 namespace zanomi {
@@ -38,19 +41,62 @@ PrinterSettings::~PrinterSettings() = default;
 
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
+    // A choice still being made in the background is of no use any more.
+    if (m_background.valid())
+        m_background.wait();
+    m_background = {};
     m_chosen = true;
     m_printer.reset();
     choosePrinter(presetName);
     setUpPrinter();
 }
 
+void PrinterSettings::chooseInBackground(QObject *context, std::function<void()> whenChosen)
+{
+    if (m_background.valid())
+        return;
+    if (m_chosen) {
+        QMetaObject::invokeMethod(context, std::move(whenChosen), Qt::QueuedConnection);
+        return;
+    }
+    // The thread asks the printer system this thread asks (the client library keeps it per
+    // thread, and a caller may have named another than the default for its own).
+    QByteArray server;
+    int port = 0;
+    const CupsLibrary *cups = cupsLibrary();
+    if (cups) {
+        server = cups->server();
+        port = cups->port();
+    }
+    m_background = std::async(std::launch::async, [cups, server, port, context, whenChosen = std::move(whenChosen),
+                                                   preset = presetPrinterName()] {
+        if (cups && !server.isEmpty()) {
+            cups->setServer(server.constData());
+            cups->setPort(port);
+        }
+        Chosen chosen = choose(preset);
+        // The context outlives this thread: whoever owns this printer waits for it first.
+        QMetaObject::invokeMethod(context, whenChosen, Qt::QueuedConnection);
+        return chosen;
+    });
+}
+
 void PrinterSettings::settle() const
 {
     if (m_chosen)
         return;
-    // Asked about while not chosen: chosen now, the object changing as it would have at once.
+    // Asked about while not chosen: chosen now (or the choice being made waited for), the
+    // object changing as it would have at once.
     auto &self = const_cast<PrinterSettings &>(*this);
-    self.selectPrinter();
+    if (self.m_background.valid()) {
+        Chosen chosen = self.m_background.get();
+        self.m_chosen = true;
+        self.m_printer.reset();
+        self.take(std::move(chosen));
+        self.setUpPrinter();
+    } else {
+        self.selectPrinter();
+    }
     if (const std::optional<int> paper = std::exchange(self.m_paperOnceChosen, std::nullopt))
         self.SelectPaper(*paper);
 }

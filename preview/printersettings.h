@@ -16,6 +16,8 @@
 // The preview prints on exactly this printer, so the metrics describe the paper the
 // worksheet comes out on.
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,7 @@
 #include "printersystem/printerpage.h"
 #include "render/pageplacement.h"
 
+class QObject;
 class QPrinter;
 
 namespace zanomi {
@@ -44,6 +47,12 @@ public:
 
     // Chooses the printer as at load; called by the constructor, and again by tests.
     void selectPrinter(const QString &presetName = presetPrinterName());
+
+    // Starts choosing the printer on a thread of its own, so that a window goes on answering
+    // while the printer system takes its time (within its limit, as ever). `whenChosen` runs
+    // on the thread of `context` once the choice is there; anything that asks about the
+    // printer before then waits for it. A printer chosen already is there at once.
+    void chooseInBackground(QObject *context, std::function<void()> whenChosen);
 
     // The printer's name as the print dialog left it; empty without a printer.
     QString printerName() const override;
@@ -94,6 +103,8 @@ private:
     Papers m_papers;
     bool m_chosen = false;
     std::optional<int> m_paperOnceChosen;
+    // The choice being made on a thread of its own; waited for when this goes, too.
+    std::future<Chosen> m_background;
 };
 
 } // namespace zanomi

@@ -84,7 +84,9 @@ const CupsLibrary *resolveAll(void *library)
 {
     static CupsLibrary cups;
     const bool complete = resolve(library, "cupsServer", cups.server)
+                          && resolve(library, "cupsSetServer", cups.setServer)
                           && resolve(library, "ippPort", cups.port)
+                          && resolve(library, "ippSetPort", cups.setPort)
                           && resolve(library, "cupsEncryption", cups.encryption)
                           && resolve(library, "cupsUser", cups.user)
                           && resolve(library, "httpConnect2", cups.connect)

@@ -27,7 +27,9 @@ namespace zanomi {
 struct CupsLibrary
 {
     decltype(&::cupsServer) server = nullptr;
+    decltype(&::cupsSetServer) setServer = nullptr;
     decltype(&::ippPort) port = nullptr;
+    decltype(&::ippSetPort) setPort = nullptr;
     decltype(&::cupsEncryption) encryption = nullptr;
     decltype(&::cupsUser) user = nullptr;
     decltype(&::httpConnect2) connect = nullptr;

@@ -170,23 +170,21 @@ PrinterPage::PrinterPage(const QString &presetName)
 
 PrinterPage::~PrinterPage() = default;
 
-void PrinterPage::choosePrinter(const QString &presetName)
+PrinterPage::Chosen PrinterPage::choose(const QString &presetName)
 {
-    m_layout.reset();
-    m_printerName.clear();
-    m_printerSystemRefusal.clear();
+    Chosen found;
     PrinterSystemConnection connection;
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
-    m_printerSystemSilent = choice.silent;
-    m_printerSystemRefusal = choice.refusal;
+    found.printerSystemSilent = choice.silent;
+    found.printerSystemRefusal = choice.refusal;
     if (choice.id.isEmpty())
-        return;
+        return found;
 
     const CupsLibrary &cups = *connection.cups();
     const QueuePpd file(connection, destinationName(choice.id).queue);
     if (connection.gaveUp()) {
-        m_printerSystemSilent = true;
-        return;
+        found.printerSystemSilent = true;
+        return found;
     }
     Ppd ppd(file.path().isEmpty() ? nullptr : cups.ppdOpenFile(file.path().constData()), {&cups});
     if (ppd) {
@@ -200,8 +198,17 @@ void PrinterPage::choosePrinter(const QString &presetName)
     }
 
     const QMarginsF margins = a4Margins(cups, ppd.get());
-    m_layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
-    m_printerName = choice.id;
+    found.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
+    found.printerName = choice.id;
+    return found;
+}
+
+void PrinterPage::take(Chosen chosen)
+{
+    m_layout = std::move(chosen.layout);
+    m_printerName = std::move(chosen.printerName);
+    m_printerSystemSilent = chosen.printerSystemSilent;
+    m_printerSystemRefusal = std::move(chosen.printerSystemRefusal);
 }
 
 int PrinterPage::PrinterMetric(int code) const

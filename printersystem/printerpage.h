@@ -76,6 +76,16 @@ public:
     // printer.
     QRect printableArea() const;
 
+    // What choosing the program's printer found: made on any thread, taken by one page.
+    struct Chosen
+    {
+        std::optional<QPageLayout> layout;
+        QString printerName;
+        bool printerSystemSilent = false;
+        QString printerSystemRefusal;
+    };
+    [[nodiscard]] static Chosen choose(const QString &presetName);
+
 protected:
     // Chooses no printer yet; choosePrinter() does, later.
     struct NotYet
@@ -84,7 +94,9 @@ protected:
     explicit PrinterPage(NotYet) {}
 
     // Chooses the printer anew, as the constructor did.
-    void choosePrinter(const QString &presetName);
+    void choosePrinter(const QString &presetName) { take(choose(presetName)); }
+    // The printer a choice found, as the page's own.
+    void take(Chosen chosen);
 
     // The layout of the page the printer prints on, and its resolution: the A4 page of the
     // printer's description at 600 dpi; none without a printer.

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/fmain.h"
 #include "cupssandbox.h"
@@ -22,6 +23,7 @@
 #include "preview/previewwindow.h"
 #include "preview/printpreview.h"
 #include "printersystem/printersystemconnection.h"
+#include "widgets/radiogroup.h"
 #include "windowhelpers.h"
 
 namespace zanomi {
@@ -71,6 +73,38 @@ TEST_F(StartUp, FirstFrameDoesNotWaitForThePrinterSystem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
     EXPECT_LT(*clock.firstPaint, kPrinterSystemAnswerTime / 2) << "the first frame waited for the printer system";
     // Then the printer is chosen, within the limit, and none found.
+    EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
+    EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+}
+
+// While a scheduler that never answers has the printer system's time limit to do so, the
+// window goes on answering: the printer is chosen beside it, not in its way.
+TEST_F(StartUp, WindowAnswersWhileThePrinterSystemIsSilent)
+{
+    FakePrinterSystem fake(Behaviour::Silent);
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    ReportedErrors errors;
+    FirstPaintClock clock;
+    auto form = std::make_unique<TForm1>();
+    clock.watch(*form);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
+    // A teacher's click right after the window came up: the settings rules run at once.
+    QElapsedTimer answered;
+    answered.start();
+    bool clicked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        form->rgOpe->button(1)->click();
+        clicked = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked; }, 30000));
+    EXPECT_LT(std::chrono::milliseconds(answered.elapsed()), kPrinterSystemAnswerTime / 3)
+        << "the window waited for the printer system";
+    EXPECT_EQ(form->rgOpe->itemIndex(), 1);
+    EXPECT_TRUE(form->edtQuestMes1->text().contains(QStringLiteral("積"))) << form->edtQuestMes1->text().toStdString();
+    // The printer system's silence is still found within its limit.
     EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
     EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();

@@ -259,8 +259,12 @@ protected:
         ASSERT_EQ(group->itemIndex(), item) << group->objectName().toStdString();
     }
 
+    // The printer's page as the window measured it once its printer was chosen, which it does
+    // in the background right after its first frame.
     HeaderAnchors anchors() const
     {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pageGeometry().PrintWidth > 0; }, 10000))
+            << "the window never measured its printer's page";
         const PageGeometry &g = form->pageGeometry();
         return {g.PrintLeft, g.PrintTop, g.PrintWidth};
     }

@@ -86,11 +86,17 @@ std::vector<Entry> entriesOf(const QByteArray &text)
     return entries;
 }
 
+// The words of a value, quoted or not: "595.28 841.89" gives 595.28 and 841.89.
+QList<QByteArray> wordsOf(const QByteArray &value)
+{
+    return value.mid(value.startsWith('"') ? 1 : 0).split('"').value(0).simplified().split(' ');
+}
+
 // The size of a "PaperDimension" value ("595.28 841.89"), in points; empty where it is no
 // size of a paper.
 QSize pointsOf(const QByteArray &value)
 {
-    const QList<QByteArray> numbers = value.mid(value.startsWith('"') ? 1 : 0).split('"').value(0).simplified().split(' ');
+    const QList<QByteArray> numbers = wordsOf(value);
     if (numbers.size() < 2)
         return {};
     bool okWidth = false;
@@ -163,8 +169,9 @@ QByteArray a4PartOfPpd(const QByteArray &ppd)
     };
     if (withoutA4) {
         for (const Entry &entry : entries) {
-            const QList<QByteArray> numbers =
-                entry.value.mid(entry.value.startsWith('"') ? 1 : 0).split('"').value(0).simplified().split(' ');
+            if (entry.keyword != "HWMargins" && entry.keyword != "ImageableArea")
+                continue;
+            const QList<QByteArray> numbers = wordsOf(entry.value);
             if (numbers.size() < 4)
                 continue;
             std::array<double, 4> values{};

@@ -60,7 +60,7 @@ PageFrame printerPageFrame(int printLeft, int printTop, int printWidth, const Pa
     if (printWidth <= 0)
         return marginFrame();
     PageFrame frame;
-    frame.anchors = headerAnchorsFor(printLeft, printTop, printWidth);
+    frame.anchors = {printLeft, printTop, printWidth};
     frame.printableArea = paper.printableArea;
     frame.paper = paper.paper;
     return frame;
@@ -79,14 +79,19 @@ int Worksheet::drawFigure(PageSurface &surface, int slot, FigureForm form, const
     return m_figures.draw(surface, slot, form, place, figureChoicesOf(m_plan), m_puzzles, m_vertexCount, random);
 }
 
-void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, RandomSource &random)
+WorksheetSteps Worksheet::stepsFrom(RandomSource &random)
 {
     WorksheetSteps steps;
     steps.generate = [this, &random] { makePuzzles(random); };
     steps.drawFigure = [this, &random](PageSurface &surface, int slot, FigureForm form) {
         drawFigure(surface, slot, form, slotPlace(slot), random);
     };
-    record(document, frame, number, steps);
+    return steps;
+}
+
+void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, RandomSource &random)
+{
+    record(document, frame, number, stepsFrom(random));
 }
 
 void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number,
@@ -105,11 +110,8 @@ bool Worksheet::recordAgain(PageDocument &document, const PageFrame &frame)
     // Every hint was chosen when the question figures were first drawn: drawn again, they
     // take nothing from a random source, and this one only stands in for the program's.
     RandomSource unused;
-    WorksheetSteps steps;
+    WorksheetSteps steps = stepsFrom(unused);
     steps.generate = [] {};
-    steps.drawFigure = [this, &unused](PageSurface &surface, int slot, FigureForm form) {
-        drawFigure(surface, slot, form, slotPlace(slot), unused);
-    };
     WorksheetNumber number = *m_recordedNumber;
     recordWorksheet(document, frame, headerContentOf(m_plan), number, steps);
     return true;

@@ -106,6 +106,9 @@ public:
     [[nodiscard]] int puzzlesWithOtherAnswers() const;
 
 private:
+    // Making the puzzles and drawing each figure in its slot, from the random source given.
+    WorksheetSteps stepsFrom(RandomSource &random);
+
     WorksheetPlan m_plan;
     ProblemSet m_puzzles{};
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);

@@ -43,16 +43,6 @@ struct HeaderAnchors
     int width = 0;
 };
 
-// The header's anchors for a measured printable area. Without a printer nothing is measured
-// (all zero); the header then stands on the sheet itself, so the name bracket still ends
-// 5 mm inside the right edge instead of falling off the page.
-constexpr HeaderAnchors headerAnchorsFor(int printLeft, int printTop, int printWidth)
-{
-    if (printWidth <= 0)
-        return {0, 0, kSheetWidth};
-    return {printLeft, printTop, printWidth};
-}
-
 // The paper a worksheet is printed on, in tenths of a millimetre: its size, the printer's
 // printable area on it (empty: the whole paper, unclipped) and the header's anchors when the
 // sheet is printed as it is.

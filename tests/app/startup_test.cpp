@@ -58,40 +58,47 @@ protected:
     void TearDown() override { setCupsServer({}); }
 };
 
-// A scheduler that never answers costs the window its printer, after the first frame: the
-// frame itself comes as on a machine without a printer system.
-TEST_F(StartUp, FirstFrameDoesNotWaitForThePrinterSystem)
+// The window started on a scheduler that never answers, up to its first frame.
+class StartUpOnSilentScheduler : public StartUp
 {
-    FakePrinterSystem fake(Behaviour::Silent);
-    ASSERT_FALSE(fake.socketPath().isEmpty());
-    setCupsServer(fake.socketPath());
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(fake.socketPath().isEmpty());
+        setCupsServer(fake.socketPath());
+        form = std::make_unique<TForm1>();
+        clock.watch(*form);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
+    }
+
+    // Then the printer is chosen, within the limit, and none found.
+    void expectNoPrinterFound()
+    {
+        EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
+        EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
+        EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    }
+
+    FakePrinterSystem fake{Behaviour::Silent};
     ReportedErrors errors;
     FirstPaintClock clock;
-    auto form = std::make_unique<TForm1>();
-    clock.watch(*form);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
+    std::unique_ptr<TForm1> form;
+};
+
+// A scheduler that never answers costs the window its printer, after the first frame: the
+// frame itself comes as on a machine without a printer system.
+TEST_F(StartUpOnSilentScheduler, FirstFrameDoesNotWaitForThePrinterSystem)
+{
     EXPECT_LT(*clock.firstPaint, kPrinterSystemAnswerTime / 2) << "the first frame waited for the printer system";
-    // Then the printer is chosen, within the limit, and none found.
-    EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
-    EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
-    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    expectNoPrinterFound();
 }
 
 // While a scheduler that never answers has the printer system's time limit to do so, the
 // window goes on answering: the printer is chosen beside it, not in its way.
-TEST_F(StartUp, WindowAnswersWhileThePrinterSystemIsSilent)
+TEST_F(StartUpOnSilentScheduler, WindowAnswersWhileThePrinterSystemIsSilent)
 {
-    FakePrinterSystem fake(Behaviour::Silent);
-    ASSERT_FALSE(fake.socketPath().isEmpty());
-    setCupsServer(fake.socketPath());
-    ReportedErrors errors;
-    FirstPaintClock clock;
-    auto form = std::make_unique<TForm1>();
-    clock.watch(*form);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.firstPaint.has_value(); }, 30000));
-    // A teacher's click right after the window came up: the settings rules run at once.
+// A teacher's click right after the window came up: the settings rules run at once.
     QElapsedTimer answered;
     answered.start();
     bool clicked = false;
@@ -105,9 +112,7 @@ TEST_F(StartUp, WindowAnswersWhileThePrinterSystemIsSilent)
     EXPECT_EQ(form->rgOpe->itemIndex(), 1);
     EXPECT_TRUE(form->edtQuestMes1->text().contains(QStringLiteral("積"))) << form->edtQuestMes1->text().toStdString();
     // The printer system's silence is still found within its limit.
-    EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
-    EXPECT_TRUE(form->plSetPrinter1.printerSystemSilent());
-    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    expectNoPrinterFound();
 }
 
 // Right after the first frame the window knows its printer's page, unasked: also that of a

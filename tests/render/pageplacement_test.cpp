@@ -25,17 +25,10 @@
 namespace zanomi {
 namespace {
 
+using testing::areaWithin;
 using testing::commandsOf;
-
-const QSize kA4(2100, 2970);
-const QSize kLetter(2159, 2794);
-
-// A printable area with the same margin, in points, on every side of the paper.
-QRect areaWithin(QSize paper, double marginPoints)
-{
-    const int margin = int(marginPoints * 254 / 72);
-    return QRect(QPoint(margin, margin), paper - QSize(2 * margin, 2 * margin));
-}
+using testing::kA4;
+using testing::kLetter;
 
 // The needs of the worksheet's triangles with the date line: the body from the top circles'
 // ink down to the bottom circles', the header 365 units deep, the longest question line's room.

@@ -14,11 +14,23 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <QSize>
 #include <QTransform>
 
 #include "render/pagecanvas.h"
 
 namespace zanomi::testing {
+
+// The A4 sheet and US Letter in page units.
+inline constexpr QSize kA4(2100, 2970);
+inline constexpr QSize kLetter(2159, 2794);
+
+// A printable area with the same margin, in points, on every side of a paper.
+inline QRect areaWithin(QSize paper, double marginPoints)
+{
+    const int margin = int(marginPoints * 254 / 72);
+    return QRect(QPoint(margin, margin), paper - QSize(2 * margin, 2 * margin));
+}
 
 template <typename Command>
 std::vector<Command> commandsOf(const RecordedPage &page)

@@ -27,17 +27,10 @@
 namespace zanomi {
 namespace {
 
+using testing::areaWithin;
 using testing::commandsOf;
-
-const QSize kA4(2100, 2970);
-const QSize kLetter(2159, 2794);
-
-// A printable area with the same margin, in points, on every side of the paper.
-QRect areaWithin(QSize paper, double marginPoints)
-{
-    const int margin = int(marginPoints * 254 / 72);
-    return QRect(QPoint(margin, margin), paper - QSize(2 * margin, 2 * margin));
-}
+using testing::kA4;
+using testing::kLetter;
 
 // ---- The worksheet placed on the paper ---------------------------------------------------
 
@@ -74,7 +67,7 @@ protected:
     static PageFrame frameFor(QSize paper, double marginPoints)
     {
         const QRect area = areaWithin(paper, marginPoints);
-        return PageFrame{headerAnchorsFor(area.left(), area.top(), area.width()), area, paper};
+        return PageFrame{{area.left(), area.top(), area.width()}, area, paper};
     }
 
     int headerCommands() const

@@ -1099,6 +1099,12 @@ public:
 
     QString log() { return QString::fromUtf8(m_fcitx->readAll()); }
 
+    // Whether anthy came on for the field that has the keyboard, waited for.
+    bool cameOnWithAnthy() const
+    {
+        return waitFor([&] { return remote({}) == u"2" && remote({QStringLiteral("-n")}) == u"anthy"; });
+    }
+
 private:
     QProcess *m_fcitx = nullptr;
 };
@@ -1119,9 +1125,7 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
     ASSERT_TRUE(window) << program.errorOutput().toStdString();
     desktop->click(at(*window, kFirstQuestionLine.x(), kFirstQuestionLine.y()));
     // The field has the keyboard and anthy is on for it.
-    ASSERT_TRUE(inputMethod.waitFor([&] {
-        return inputMethod.remote({}) == u"2" && inputMethod.remote({QStringLiteral("-n")}) == u"anthy";
-    })) << "the input method never came on in the field: " << inputMethod.remote({}).value_or(u"-"_qs).toStdString()
+    ASSERT_TRUE(inputMethod.cameOnWithAnthy()) << "the input method never came on in the field: " << inputMethod.remote({}).value_or(u"-"_qs).toStdString()
         << " " << inputMethod.remote({QStringLiteral("-n")}).value_or(u"-"_qs).toStdString() << "\n"
         << inputMethod.log().toStdString();
 
@@ -1171,9 +1175,8 @@ TEST_F(ProgramOnXDisplay, TheMinusKeyInKanaModeIsTheMinusSign)
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
     ASSERT_TRUE(window) << program.errorOutput().toStdString();
     desktop->click(at(*window, kMinField.x(), kMinField.y()));
-    ASSERT_TRUE(inputMethod.waitFor([&] {
-        return inputMethod.remote({}) == u"2" && inputMethod.remote({QStringLiteral("-n")}) == u"anthy";
-    })) << "the input method never came on in the field\n" << inputMethod.log().toStdString();
+    ASSERT_TRUE(inputMethod.cameOnWithAnthy()) << "the input method never came on in the field\n"
+                                                << inputMethod.log().toStdString();
 
     desktop->keys(*window, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
     desktop->keys(*window, {QStringLiteral("minus"), QStringLiteral("5"), QStringLiteral("Return")});

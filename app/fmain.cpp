@@ -379,10 +379,18 @@ void TForm1::btnPreviewClick()
 void TForm1::plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper)
 {
     // The printer picked in the print dialog gets the worksheet on view laid out for its
-    // page, as if it had been the program's printer from the start.
+    // page, as if it had been the program's printer from the start; a PDF file the A4 page
+    // zanomi-pdf lays it out on for the program's printer.
     const PageFrame frame = printerPageFrameNow();
-    if (PaperFrame{frame.paper, frame.printableArea} == paper)
+    if (PaperFrame{frame.paper, frame.printableArea} == paper) {
         m_worksheet.recordAgain(sender, frame);
+        return;
+    }
+    const PageGeometry file = measurePageGeometry([this](int code) { return plSetPrinter1.fileMetric(code); });
+    const PageFrame fileFrame = printerPageFrame(file.PrintLeft, file.PrintTop, file.PrintWidth,
+                                                 plSetPrinter1.fileFrame());
+    if (PaperFrame{fileFrame.paper, fileFrame.printableArea} == paper)
+        m_worksheet.recordAgain(sender, fileFrame);
 }
 
 void TForm1::plPrev1Print(PrintPreview &, int)

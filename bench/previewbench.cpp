@@ -17,7 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "app/fmain.h"
 #include "app/startup.h"
 #include "preview/previewwindow.h"
+#include "preview/printdialog.h"
 #include "preview/printersettings.h"
 #include "preview/printpreview.h"
 #include "render/fontsetup.h"
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     std::vector<double> pageTurns;
     std::vector<double> toQueue;
     std::vector<double> answerToQueue;
-    PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+    PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
         sinceAnswer.start();
         dialog.accept(); // all pages, as the dialog opens
     });

@@ -3,34 +3,26 @@
 
 #include "preview/printersettings.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QMetaObject>
 #include <QObject>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPageSize>
 
-#include "printersystem/cupslibrary.h"
 #include "printersystem/pagegeometry.h"
 
 namespace zanomi {
 
 namespace {
 
-// The program only ever asks for A4; any other code is no paper it knows.
-QPageSize pageSizeForCode(int paperCode)
+PaperFrame frameOf(const QPageLayout &layout, QRect printable)
 {
-    return paperCode == kPaperA4 ? QPageSize(QPageSize::A4) : QPageSize();
+    const QSizeF paper = layout.fullRect(QPageLayout::Millimeter).size() * 10;
+    return {QSize(qRound(paper.width()), qRound(paper.height())), printable};
 }
 
 } // namespace
 
-// The print support asks the printer system for the queues, the default and the chosen
-// printer's PPD, without any time limit: a scheduler that hangs would keep the window from
-// coming up for minutes. So the same is asked first within the printer system's time limit, as
-// the PrinterPage this printer is, and the print support only once that has been answered. It
-// is loaded only for the printer chosen, and not at all without one.
 PrinterSettings::PrinterSettings(Choice when) : PrinterPage(NotYet{})
 {
     if (when == Choice::AtOnce)
@@ -42,63 +34,56 @@ PrinterSettings::~PrinterSettings() = default;
 void PrinterSettings::selectPrinter(const QString &presetName)
 {
     // A choice still being made in the background is of no use any more.
-    if (m_background.valid())
-        m_background.wait();
-    m_background = {};
+    m_tasks.reset();
+    m_background.reset();
     m_chosen = true;
-    m_printer.reset();
     choosePrinter(presetName);
-    setUpPrinter();
 }
 
 void PrinterSettings::chooseInBackground(QObject *context, std::function<void()> whenChosen)
 {
-    if (m_background.valid())
+    if (m_background)
         return;
     if (m_chosen) {
         QMetaObject::invokeMethod(context, std::move(whenChosen), Qt::QueuedConnection);
         return;
     }
-    // The thread asks the printer system this thread asks (the client library keeps it per
-    // thread, and a caller may have named another than the default for its own).
-    QByteArray server;
-    int port = 0;
-    const CupsLibrary *cups = cupsLibrary();
-    if (cups) {
-        server = cups->server();
-        port = cups->port();
-    }
-    m_background = std::async(std::launch::async, [cups, server, port, context, whenChosen = std::move(whenChosen),
-                                                   preset = presetPrinterName()] {
-        if (cups && !server.isEmpty()) {
-            cups->setServer(server.constData());
-            cups->setPort(port);
-        }
-        Chosen chosen = choose(preset);
-        // The context outlives this thread: whoever owns this printer waits for it first.
-        QMetaObject::invokeMethod(context, whenChosen, Qt::QueuedConnection);
-        return chosen;
-    });
+    m_background = std::make_shared<Background>();
+    m_tasks = std::make_unique<PrinterSystemTasks>(context);
+    m_tasks->ask(
+        [background = m_background, preset = presetPrinterName()] {
+            Chosen chosen = choose(preset);
+            const std::lock_guard lock(background->mutex);
+            background->chosen = std::move(chosen);
+            background->done.notify_all();
+        },
+        [this, whenChosen = std::move(whenChosen)] {
+            settle();
+            whenChosen();
+        });
 }
 
 void PrinterSettings::settle() const
 {
     if (m_chosen)
         return;
-    // Asked about while not chosen: chosen now (or the choice being made waited for), the
-    // object changing as it would have at once.
+    // Asked about while not chosen: chosen now (or the choice being made waited for, within
+    // the printer system's time limit), the object changing as it would have at once.
     auto &self = const_cast<PrinterSettings &>(*this);
-    if (self.m_background.valid()) {
-        Chosen chosen = self.m_background.get();
+    if (const std::shared_ptr<Background> background = self.m_background) {
+        std::unique_lock lock(background->mutex);
+        background->done.wait(lock, [&] { return background->chosen.has_value(); });
         self.m_chosen = true;
-        self.m_printer.reset();
-        self.take(std::move(chosen));
-        self.setUpPrinter();
+        self.take(std::move(*background->chosen));
     } else {
         self.selectPrinter();
     }
-    if (const std::optional<int> paper = std::exchange(self.m_paperOnceChosen, std::nullopt))
-        self.SelectPaper(*paper);
+}
+
+void PrinterSettings::adopt(Chosen picked)
+{
+    settle();
+    take(std::move(picked));
 }
 
 bool PrinterSettings::printerSystemSilent() const
@@ -113,112 +98,81 @@ QString PrinterSettings::printerSystemRefusal() const
     return PrinterPage::printerSystemRefusal();
 }
 
-void PrinterSettings::setUpPrinter()
+bool PrinterSettings::printersListed() const
 {
-    // The destination the printer system's answers chose, before any dialog.
-    const QString chosen = PrinterPage::printerName();
-    if (chosen.isEmpty())
-        return;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(chosen);
-    if (info.isNull())
-        return;
-    m_papers = Papers{info.printerName(), info.supportedPageSizes(), info.defaultPageSize(),
-                      info.supportsCustomPageSizes()};
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    // The stored settings: portrait, A4, 600 dpi, one copy. Pages are laid out from the
-    // sheet's corner, so the printer must not shift them by its margins.
-    printer->setPageOrientation(QPageLayout::Portrait);
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setResolution(kStoredResolution);
-    printer->setCopyCount(1);
-    printer->setFullPage(true);
-    m_printer = std::move(printer);
+    settle();
+    return anyListed();
 }
 
 QString PrinterSettings::printerName() const
 {
     settle();
-    return m_printer ? m_printer->printerName() : QString();
+    return PrinterPage::printerName();
 }
 
 std::optional<QPageLayout> PrinterSettings::pageLayout() const
 {
     settle();
-    if (!m_printer)
-        return std::nullopt;
-    return m_printer->pageLayout();
-}
-
-int PrinterSettings::resolution() const
-{
-    settle();
-    return m_printer ? m_printer->resolution() : 0;
-}
-
-const PrinterSettings::Papers &PrinterSettings::papers()
-{
-    // A file takes any paper; a printer is asked again only once the dialog changed it.
-    const QString name = m_printer->outputFormat() == QPrinter::NativeFormat ? m_printer->printerName() : QString();
-    if (name != m_papers.printer) {
-        m_papers = Papers{name, {}, {}, false};
-        if (!name.isEmpty()) {
-            const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-            m_papers.sizes = info.supportedPageSizes();
-            m_papers.own = info.defaultPageSize();
-            m_papers.anySize = info.supportsCustomPageSizes();
-        }
-    }
-    return m_papers;
+    return jobPaper();
 }
 
 bool PrinterSettings::SelectPaper(int paperCode)
 {
-    if (!m_chosen) {
-        m_paperOnceChosen = paperCode;
+    if (!m_chosen)
         return true;
-    }
-    if (!m_printer)
-        return false;
-    const QPageSize wanted = pageSizeForCode(paperCode);
-    if (!wanted.isValid())
-        return false;
-    // Where the printer lists the paper (as the print dialog finds it: by kind, else by size),
-    // takes any size, or lists none (a queue without a description takes what it is sent),
-    // the print support picks the printer's own entry for it.
-    const Papers &listed = papers();
-    const bool offered = listed.sizes.isEmpty() || listed.anySize
-        || std::any_of(listed.sizes.begin(), listed.sizes.end(), [&](const QPageSize &size) {
-               return size.id() == wanted.id() || size.sizePoints() == wanted.sizePoints();
-           });
-    if (offered) {
-        m_printer->setPageSize(wanted);
-    } else {
-        m_printer->setPageSize(listed.own.isValid() ? listed.own : listed.sizes.front());
-        return false;
-    }
-    return m_printer->pageLayout().pageSize().id() == wanted.id();
-}
-
-void PrinterSettings::keepStoredPaper()
-{
-    settle();
-    SelectPaper(kPaperA4);
+    const std::optional<QPageLayout> &paper = jobPaper();
+    return paper && paperCode == kPaperA4 && paper->pageSize().id() == QPageSize::A4;
 }
 
 PaperFrame PrinterSettings::paperFrame() const
 {
     settle();
-    if (!m_printer)
+    const std::optional<QPageLayout> &paper = jobPaper();
+    if (!paper)
         return {};
-    const QSizeF paper = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size() * 10;
-    return {QSize(qRound(paper.width()), qRound(paper.height())), printableArea()};
+    return frameOf(*paper, printableArea());
 }
 
-QPrinter &PrinterSettings::printer()
+PaperFrame PrinterSettings::fileFrame() const
 {
     settle();
-    Q_ASSERT(m_printer);
-    return *m_printer;
+    const std::optional<QPageLayout> a4 = PrinterPage::pageLayout();
+    if (!a4)
+        return {};
+    return frameOf(*a4, printableAreaInTenthsMm(printableLayout(*a4)));
+}
+
+int PrinterSettings::fileMetric(int code) const
+{
+    settle();
+    const std::optional<QPageLayout> a4 = PrinterPage::pageLayout();
+    return a4 ? pageLayoutMetric(printableLayout(*a4), resolution(), code) : 0;
+}
+
+SpoolRequest PrinterSettings::spoolRequest(const QString &title, int copies, const QByteArray &sides) const
+{
+    settle();
+    SpoolRequest request;
+    request.destination = PrinterPage::printerName();
+    request.title = title;
+    auto &options = request.options;
+    // The paper twice: by its common name for the printer system ("A4"), and by the printer's
+    // own name for it in its description, which picks the tray and the printable area.
+    if (const std::optional<QPageLayout> &paper = jobPaper()) {
+        const QPageSize size = paper->pageSize();
+        const QString media = size.id() == QPageSize::Custom ? jobPaperKey() : QPageSize::key(size.id());
+        if (!media.isEmpty())
+            options.emplace_back("media", media.toUtf8());
+    }
+    if (!jobPaperKey().isEmpty())
+        options.emplace_back("PageSize", jobPaperKey().toUtf8());
+    if (copies > 1) {
+        options.emplace_back("copies", QByteArray::number(copies));
+        options.emplace_back("Collate", "True");
+    }
+    if (!sides.isEmpty())
+        options.emplace_back("sides", sides);
+    return request;
 }
 
 } // namespace zanomi

@@ -2,35 +2,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The program's current printer, in the print dialog's terms.
+// The program's current printer and the paper it prints on.
 //
 // At load the component picks its printer by the program's rule (printersystem/printerpage.h):
 // the first installed printer, in the printer system's order, whose name occurs within the
 // preset name (ignoring case), else the system's default printer. It gives that printer the
-// program's stored settings (portrait, A4, 600 dots per inch, one copy) and answers device
-// metrics for it, as a PrinterPage whose page is the one this printer is set to, also after the
-// print dialog picked another printer or paper. With no printer installed every metric reads
-// 0 and nothing can be printed, but everything else works. A printer system that does not
-// answer within a few seconds counts as no printer, and printerSystemSilent() tells why.
+// program's stored settings (portrait, A4, 600 dots per inch) and answers device metrics for
+// it, as a PrinterPage whose page is the paper a job goes out on: A4 where the printer has it,
+// else the printer's own. A printer picked in the print dialog takes its place (adopt()), with
+// the page measured the same way. With no printer installed every metric reads 0 and nothing
+// can be printed, but everything else works. A printer system that does not answer within a
+// few seconds counts as no printer, and printerSystemSilent() tells why.
 //
-// The preview prints on exactly this printer, so the metrics describe the paper the
-// worksheet comes out on.
+// Everything here is the printer system's answers, asked through printersystem/ within its
+// time limit; nothing else asks the printer system about the printer.
 
+#include <condition_variable>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
-#include <QList>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QString>
 
 #include "printersystem/printerpage.h"
+#include "printersystem/printersystemtask.h"
+#include "printersystem/printjob.h"
 #include "render/pageplacement.h"
 
 class QObject;
-class QPrinter;
 
 namespace zanomi {
 
@@ -43,6 +44,7 @@ public:
     enum class Choice { AtOnce, WhenFirstAsked };
 
     explicit PrinterSettings(Choice when = Choice::AtOnce);
+    // Waits for nothing: a choice still being made in the background is dropped.
     ~PrinterSettings() override;
 
     // Chooses the printer as at load; called by the constructor, and again by tests.
@@ -50,61 +52,57 @@ public:
 
     // Starts choosing the printer on a thread of its own, so that a window goes on answering
     // while the printer system takes its time (within its limit, as ever). `whenChosen` runs
-    // on the thread of `context` once the choice is there; anything that asks about the
-    // printer before then waits for it. A printer chosen already is there at once.
+    // on the thread of `context` once the choice is there, unless this object went first;
+    // anything that asks about the printer before then waits for it. A printer chosen already
+    // is there at once.
     void chooseInBackground(QObject *context, std::function<void()> whenChosen);
 
-    // The printer's name as the print dialog left it; empty without a printer.
+    // The printer picked in the print dialog, measured there, becomes the program's printer.
+    void adopt(Chosen picked);
+
     QString printerName() const override;
     bool printerSystemSilent() const override;
     QString printerSystemRefusal() const override;
+    // The printer system listed destinations when the printer was chosen.
+    bool printersListed() const;
 
     // Asks for a paper by the printer system's code; true when the printer reports that
-    // paper afterwards. A printer that lists its papers without this one keeps its own (the
-    // one it is set to in the printer system). Before the printer is chosen the paper is
-    // asked for once it is, and the answer is true.
+    // paper afterwards. A printer without it keeps its own (the one it is set to in the
+    // printer system). Before the printer is chosen the answer is true.
     bool SelectPaper(int paperCode);
-
-    // The stored paper again, A4 where the printer has it, after the print dialog may have
-    // picked another printer or paper; asks the printer system for the papers of a printer
-    // only when the printer changed.
-    void keepStoredPaper();
 
     // The paper the printer prints on and its printable area, in tenths of a millimetre; the
     // unclipped A4 sheet without a printer.
     PaperFrame paperFrame() const;
 
-    // The configured printer; valid only while hasPrinter().
-    QPrinter &printer();
+    // The frame of a page of an A4 PDF file made for this printer, as zanomi-pdf makes it: its
+    // A4 page with the printable area it keeps there; the unclipped A4 sheet without a printer.
+    PaperFrame fileFrame() const;
+    // A device metric of that page (codes in printersystem/pagegeometry.h); 0 without a printer.
+    int fileMetric(int code) const;
+
+    // The job for this printer: its destination, its paper, the copies and the sides asked for
+    // ("one-sided", "two-sided-long-edge", "two-sided-short-edge").
+    SpoolRequest spoolRequest(const QString &title, int copies, const QByteArray &sides) const;
 
 protected:
-    // The page the printer is set to now, at its resolution.
+    // The paper a job goes out on, at 600 dpi.
     std::optional<QPageLayout> pageLayout() const override;
-    int resolution() const override;
 
 private:
-    // Chooses the printer if it is not chosen yet.
+    // Chooses the printer if it is not chosen yet, waiting for a choice being made.
     void settle() const;
 
-    // Sets up the print dialog's printer for the destination the printer system's answers chose.
-    void setUpPrinter();
-
-    // The papers a printer lists, as it names them, and the one it is set to.
-    struct Papers
-    {
-        QString printer;
-        QList<QPageSize> sizes;
-        QPageSize own;
-        bool anySize = false;
-    };
-    const Papers &papers();
-
-    std::unique_ptr<QPrinter> m_printer;
-    Papers m_papers;
     bool m_chosen = false;
-    std::optional<int> m_paperOnceChosen;
-    // The choice being made on a thread of its own; waited for when this goes, too.
-    std::future<Chosen> m_background;
+    // The choice being made on a thread of its own.
+    struct Background
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<Chosen> chosen;
+    };
+    std::shared_ptr<Background> m_background;
+    std::unique_ptr<PrinterSystemTasks> m_tasks;
 };
 
 } // namespace zanomi

@@ -8,14 +8,10 @@
 #include <optional>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include "preview/pdfdocument.h"
 #include "preview/previewwindow.h"
+#include "preview/printdialog.h"
 #include "preview/printchoices.h"
 #include "preview/printersettings.h"
 #include "printersystem/printjob.h"
@@ -39,6 +35,11 @@ PrintPreview::PrintDialogDriver &printDialogDriver()
     return driver;
 }
 
+// Whether a dialog the driver left open waits for something to finish (a print dialog whose
+// print button waits for the printer's page) rather than for a person.
+bool waitsOnItsOwn(const QWidget &) { return false; }
+bool waitsOnItsOwn(const PrintDialog &dialog) { return dialog.acceptPending(); }
+
 // Runs a dialog modally. A driver, when set, runs inside the dialog's own modal loop, so
 // the dialog is tested exactly as the user meets it; whatever the driver leaves open is
 // closed as cancelled, so a test can never leave a modal loop waiting for a person.
@@ -54,7 +55,7 @@ int runModal(Dialog &dialog, const std::function<void(Dialog &)> &driver)
                 } catch (...) {
                     reportCurrentException();
                 }
-                if (dialog.isVisible())
+                if (dialog.isVisible() && !waitsOnItsOwn(dialog))
                     dialog.reject();
             },
             Qt::QueuedConnection);
@@ -69,99 +70,6 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-// The print dialog, which asks the printer system once more before its choice is taken: the
-// print support takes it by asking the printer system again for the printer chosen, without
-// any time limit, and a scheduler that stopped answering while the dialog was open would hold
-// the window for minutes. The check keeps to the printer system's time limit; when it fails,
-// the dialog closes as cancelled and the reason is reported once it has.
-class CheckedPrintDialog : public QPrintDialog
-{
-public:
-    CheckedPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
-    {
-        // The dialog's own check of its fields, which its print button runs before accept(),
-        // opens the file it prints to, to see that it can be written: a pipe would hold the
-        // window until something reads it, and a link that leads nowhere would leave an empty
-        // file where it leads. The name is looked at first, without opening anything.
-        auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
-        if (buttons && disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields()))) {
-            connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-                if (!refusedFile())
-                    QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection);
-            });
-        }
-    }
-
-    void accept() override
-    {
-        if (refusedFile())
-            return;
-        // The printer shown in the list counts, also where the print support could not set it
-        // up (a scheduler that refused to describe it leaves the printer printing to a file).
-        const QString chosen = chosenPrinter();
-        if (!m_refusal && !chosenFile()
-            && (printer()->outputFormat() == QPrinter::NativeFormat || !chosen.isEmpty())) {
-            try {
-                checkPrinterSystemAnswers(chosen);
-            } catch (const PrinterSystemError &) {
-                refuse(std::current_exception());
-                return;
-            }
-        }
-        QPrintDialog::accept();
-    }
-
-    const std::exception_ptr &refusal() const { return m_refusal; }
-
-private:
-    // The printer chosen in the dialog's list, as its print support names it; empty when the
-    // dialog prints to a file.
-    QString chosenPrinter() const
-    {
-        const auto *printers = findChild<const QComboBox *>(QStringLiteral("printers"));
-        if (!printers)
-            return printer()->printerName();
-        // "Print to file" comes last, below a separator.
-        if (testOption(PrintToFile) && printers->currentIndex() == printers->count() - 1)
-            return {};
-        return printers->currentText();
-    }
-
-    void refuse(std::exception_ptr error)
-    {
-        m_refusal = std::move(error);
-        QDialog::reject();
-    }
-
-    // Refuses a file that is none to print to (checkPdfTarget()); true when it did.
-    bool refusedFile()
-    {
-        if (m_refusal)
-            return false;
-        try {
-            if (const std::optional<QString> file = chosenFile())
-                checkPdfTarget(*file);
-        } catch (const UserError &) {
-            refuse(std::current_exception());
-            return true;
-        }
-        return false;
-    }
-
-    // The file the dialog prints to; none when it prints on a printer.
-    std::optional<QString> chosenFile() const
-    {
-        const auto *printers = findChild<const QComboBox *>(QStringLiteral("printers"));
-        const auto *file = findChild<const QLineEdit *>(QStringLiteral("filename"));
-        if (!printers || !file || !testOption(PrintToFile) || printers->currentIndex() != printers->count() - 1)
-            return std::nullopt;
-        return file->text();
-    }
-
-    // Why the dialog closed as cancelled; none when it closed on its own.
-    std::exception_ptr m_refusal;
 };
 
 const QString kNoPrinterMessage = QStringLiteral("プリンタがインストールされていないため、印刷できません");
@@ -227,41 +135,57 @@ void PrintPreview::Preview()
 
 int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
 {
-    if (!m_printer.hasPrinter())
+    // Without a printer the dialog opens only where the printer system listed printers (none of
+    // them the default): it offers them and the file. Where it did not answer or refused, the
+    // teacher is told why.
+    if (!m_printer.hasPrinter()
+        && (m_printer.printerSystemSilent() || !m_printer.printerSystemRefusal().isEmpty()
+            || !m_printer.printersListed()))
         throwNoPrinter(m_printer);
     const int count = pageCount();
     if (count == 0)
-        throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
+        throw UserError(QStringLiteral("印刷するページがないため、印刷できません"));
 
-    QPrinter &printer = m_printer.printer();
-    // The dialog asks the printer system for its printers even when it last printed to a file.
-    checkPrinterSystem(printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString());
-    CheckedPrintDialog dialog(&printer, dialogParent);
-    dialog.setWindowTitle(QStringLiteral("印刷"));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, count);
-    const int onView = std::clamp(pageOnView, 1, count);
-    dialog.setFromTo(onView, onView);
-    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
-    const int answer = runModal<QPrintDialog>(dialog, printDialogDriver());
+    PrintDialog::Setup setup;
+    setup.printer = m_printer.hasPrinter() ? m_printer.printerName() : QString();
+    setup.pageCount = count;
+    setup.pageOnView = pageOnView;
+    setup.lastFile = m_lastFile;
+    PrintDialog dialog(setup, dialogParent);
+    const int answer = runModal<PrintDialog>(dialog, printDialogDriver());
     if (dialog.refusal())
         std::rethrow_exception(dialog.refusal());
     if (answer != QDialog::Accepted)
         return 0;
-    // Whatever printer or paper the dialog chose, the worksheet goes out on the stored paper.
-    // (A cancelled dialog leaves the printer as it was.) The printer system has just answered
-    // the dialog's own check, so asking it for the chosen printer's papers does not wait long.
-    m_printer.keepStoredPaper();
 
-    const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
+    const PrintDialog::Choice choice = dialog.choice();
+    const std::vector<int> pages = choosePages(choice.pages, count);
     if (pages.empty())
-        throw UserError(QStringLiteral("選ばれた範囲に頁がないため、何も印刷しませんでした"));
-    return printPages(pages);
+        throw UserError(QStringLiteral("選んだ範囲にページがないため、何も印刷しませんでした"));
+    // Taken only now: a cancelled dialog leaves the printer as it was.
+    if (choice.otherPrinter)
+        m_printer.adopt(*choice.otherPrinter);
+    PrintOutput output;
+    output.file = choice.file;
+    output.copies = choice.copies;
+    switch (choice.sides) {
+    case PrintDialog::Sides::OneSided:
+        output.sides = "one-sided";
+        break;
+    case PrintDialog::Sides::LongEdge:
+        output.sides = "two-sided-long-edge";
+        break;
+    case PrintDialog::Sides::ShortEdge:
+        output.sides = "two-sided-short-edge";
+        break;
+    }
+    return printPages(pages, output);
 }
 
-int PrintPreview::printPages(const std::vector<int> &pages)
+int PrintPreview::printPages(const std::vector<int> &pages, const PrintOutput &output)
 {
-    if (!m_printer.hasPrinter())
+    const std::optional<QString> &file = output.file;
+    if (!file && !m_printer.hasPrinter())
         throwNoPrinter(m_printer);
     if (pages.empty())
         return 0;
@@ -270,7 +194,10 @@ int PrintPreview::printPages(const std::vector<int> &pages)
     std::vector<int> printed;
     {
         const WaitCursor busy;
-        layOutFor(m_printer.paperFrame());
+        const PaperFrame printerPaper = m_printer.paperFrame();
+        // A file is the A4 sheet zanomi-pdf makes for the program's printer; the preview is laid
+        // out for the printer again afterwards, so that it shows what the next print gives.
+        layOutFor(file ? m_printer.fileFrame() : printerPaper);
         std::vector<const RecordedPage *> content;
         for (int page : pages) {
             Q_ASSERT_X(page >= 1 && page <= pageCount(), "PrintPreview::printPages",
@@ -282,15 +209,23 @@ int PrintPreview::printPages(const std::vector<int> &pages)
         }
         if (printed.empty())
             return 0;
-        const QByteArray pdf = renderPdf(content, Title);
-        QPrinter &printer = m_printer.printer();
-        if (printer.outputFormat() == QPrinter::PdfFormat) {
-            // "Print to file" in the dialog: the file is this printer's paper.
-            savePdf(printer.outputFileName(), pdf);
+        if (file) {
+            QByteArray pdf;
+            try {
+                pdf = renderPdf(content, Title);
+            } catch (...) {
+                layOutFor(printerPaper);
+                throw;
+            }
+            layOutFor(printerPaper);
+            savePdf(*file, pdf);
+            m_lastFile = file;
         } else {
-            const SubmittedJob job = submitPdf(spoolRequestFrom(printer, Title), pdf);
+            const QByteArray pdf = renderPdf(content, Title);
+            const SubmittedJob job = submitPdf(m_printer.spoolRequest(Title, output.copies, output.sides), pdf);
             if (!job.waitsBecause.isEmpty())
-                waits = jobWaitsMessage(printer.printerName(), job.waitsBecause);
+                waits = jobWaitsMessage(m_printer.printerName(), job.waitsBecause);
+            m_lastFile.reset();
         }
     }
 

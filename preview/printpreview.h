@@ -10,16 +10,20 @@
 // the hourglass shows until EndDoc. NewPage and EndDoc are those of PageDocument. Preview
 // opens the window on the closed document, page 1 on view, and returns when it is closed.
 //
-// Printing happens from the window's print button: the print dialog picks the printer and
-// the pages, the pages go to the printer system as one job, and only once that job has been
-// accepted is OnPrint fired, once for every page in it, in print order. A job that fails
-// fires nothing: OnPrint counts exactly the pages that reached the printer. When the printer
-// is stopped the job waits in its queue and prints once it is resumed; its pages count, and
-// the teacher is told why nothing comes out yet.
-// The job goes out on the stored paper (A4 where the printer has it), whatever the dialog
-// showed. A document recorded for another printer's paper is recorded again for this one
-// (OnPaperChange) before anything is printed, and the preview shows it so from then on; what
+// Printing happens from the window's print button: the print dialog (printdialog.h) picks the
+// printer or a file and the pages, the pages go to the printer system as one job, and only
+// once that job has been accepted is OnPrint fired, once for every page in it, in print order.
+// A job that fails fires nothing: OnPrint counts exactly the pages that reached the printer.
+// When the printer is stopped the job waits in its queue and prints once it is resumed; its
+// pages count, and the teacher is told why nothing comes out yet.
+// The job goes out on the stored paper (A4 where the printer has it). A printer picked in the
+// dialog becomes the program's printer once the dialog is accepted (a cancelled dialog changes
+// nothing), and the document, recorded for another printer's paper, is recorded again for this
+// one (OnPaperChange) before anything is printed; the preview shows it so from then on. What
 // cannot be recorded again (no handler) is placed whole inside this printer's printable area.
+// A PDF file is written as zanomi-pdf writes it for the program's printer: A4, laid out for the
+// printable area the printer keeps there (the 5 mm margin without one); the preview goes on
+// showing what the printer prints.
 //
 // Tests drive the modal windows from inside their own event loops: with a preview driver
 // set, Preview() shows the window as usual and, once its modal loop runs, calls the driver
@@ -28,8 +32,10 @@
 // without either cancels it). Both hooks are process-wide; pass an empty function to remove.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,13 +43,21 @@
 #include "render/pagedocument.h"
 #include "render/pageplacement.h"
 
-class QPrintDialog;
 class QWidget;
 
 namespace zanomi {
 
 class PreviewWindow;
+class PrintDialog;
 class PrinterSettings;
+
+// Where printed pages go: the program's printer (with copies and sides), or a PDF file.
+struct PrintOutput
+{
+    std::optional<QString> file;
+    int copies = 1;
+    QByteArray sides = "one-sided";
+};
 
 class PrintPreview : public QObject, public PageDocument
 {
@@ -53,7 +67,7 @@ public:
     using PrintHandler = std::function<void(PrintPreview &sender, int page)>;
     using PaperChangeHandler = std::function<void(PrintPreview &sender, const PaperFrame &paper)>;
     using PreviewDriver = std::function<void(PreviewWindow &window)>;
-    using PrintDialogDriver = std::function<void(QPrintDialog &dialog)>;
+    using PrintDialogDriver = std::function<void(PrintDialog &dialog)>;
 
     explicit PrintPreview(PrinterSettings &printer, QObject *parent = nullptr);
     ~PrintPreview() override;
@@ -92,10 +106,11 @@ public:
     // is impossible or failed; nothing was counted then.
     int printWithDialog(QWidget *dialogParent, int pageOnView);
 
-    // Prints the given pages (1-based, in this order) on the printer as the print dialog
-    // left it, and fires OnPrint for each once the job was accepted. Returns their number.
-    // Throws UserError or PrinterSystemError when they did not reach the printer.
-    int printPages(const std::vector<int> &pages);
+    // Prints the given pages (1-based, in this order) on the program's printer, or into a PDF
+    // file where one is named, and fires OnPrint for each once the job was accepted (the file
+    // written). Returns their number. Throws UserError or PrinterSystemError when they did not
+    // reach the printer.
+    int printPages(const std::vector<int> &pages, const PrintOutput &output = {});
 
     // True while BeginDoc's hourglass is on the screen.
     bool showsBusyCursor() const { return m_busyCursor; }
@@ -110,6 +125,8 @@ private:
 
     PrinterSettings &m_printer;
     bool m_busyCursor = false;
+    // Where the last print went to a file: the next dialog opens on it.
+    std::optional<QString> m_lastFile;
 };
 
 } // namespace zanomi

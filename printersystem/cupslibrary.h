@@ -76,6 +76,7 @@ struct CupsLibrary
     decltype(&::ippGetValueTag) ippGetValueTag = nullptr;
     decltype(&::ippGetString) ippGetString = nullptr;
     decltype(&::ippGetInteger) ippGetInteger = nullptr;
+    decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
     decltype(&::ippGetCount) ippGetCount = nullptr;
     decltype(&::ippGetStatusCode) ippGetStatusCode = nullptr;
     decltype(&::ippErrorString) ippErrorString = nullptr;

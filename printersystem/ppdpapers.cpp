@@ -158,8 +158,16 @@ QByteArray a4PartOfPpd(const QByteArray &ppd)
     }
 
     // A printer without A4 keeps on an A4 sheet what it keeps on any paper it has: on each side
-    // the widest margin of its papers and of its sheets of any size, given as the latter.
+    // the widest margin of its papers and of its sheets of any size, given as the latter. Its
+    // own paper, the one it is set to, is kept too: a job goes out on that.
     const bool withoutA4 = a4Papers.isEmpty();
+    QByteArray ownPaper;
+    if (withoutA4) {
+        for (const Entry &entry : entries) {
+            if (entry.keyword == "DefaultPageSize")
+                ownPaper = wordsOf(entry.value).value(0).toLower();
+        }
+    }
     std::array<double, 4> widest{}; // left, bottom, right, top, as *HWMargins gives them
     const auto widen = [&widest](const std::array<double, 4> &margins) {
         for (std::size_t side = 0; side < widest.size(); ++side) {
@@ -193,6 +201,8 @@ QByteArray a4PartOfPpd(const QByteArray &ppd)
     for (const Entry &entry : entries) {
         const bool keep = kept.contains(entry.keyword)
             || (ofPaper.contains(entry.keyword) && a4Papers.contains(entry.option.toLower()))
+            || (ofPaper.contains(entry.keyword) && !ownPaper.isEmpty() && entry.option.toLower() == ownPaper)
+            || (entry.keyword == "DefaultPageSize" && withoutA4)
             || (entry.keyword == "OpenUI" && entry.option == "*PageSize")
             || (entry.keyword == "CloseUI" && entry.value == "*PageSize")
             || (entry.keyword == "HWMargins" && !withoutA4);

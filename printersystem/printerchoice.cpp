@@ -25,6 +25,8 @@ struct Destination
     QByteArray queue;
     QByteArray instance;
     PrinterOptions options;
+    bool stopped = false;
+    bool acceptingJobs = true;
 };
 
 // The client library compares destination names ignoring the case of ASCII letters.
@@ -139,7 +141,9 @@ Destination *instanceOf(std::vector<Destination> &destinations, const QByteArray
     const Destination *ofQueue = findDestination(destinations, queue, {});
     if (!ofQueue)
         return nullptr;
-    destinations.push_back({ofQueue->queue, instance, ofQueue->options});
+    Destination ofInstance = *ofQueue;
+    ofInstance.instance = instance;
+    destinations.push_back(std::move(ofInstance));
     return &destinations.back();
 }
 
@@ -175,39 +179,66 @@ std::optional<QByteArray> environmentDefault()
     return std::nullopt;
 }
 
-// The printer-name attributes of an answer, in its order.
-std::vector<QByteArray> printerNames(const CupsLibrary &cups, ipp_t *answer)
+// A queue as an answer lists it: its name and its state.
+struct ListedQueue
 {
-    std::vector<QByteArray> names;
+    QByteArray name;
+    bool stopped = false;
+    bool acceptingJobs = true;
+};
+
+// The queues of an answer, in its order: each printer group's printer-name, with the state
+// the group gives for it.
+std::vector<ListedQueue> listedQueues(const CupsLibrary &cups, ipp_t *answer)
+{
+    std::vector<ListedQueue> queues;
     if (cups.ippGetStatusCode(answer) > IPP_STATUS_OK_CONFLICTING)
-        return names;
+        return queues;
+    std::optional<ListedQueue> group;
+    const auto endGroup = [&] {
+        if (group && !group->name.isEmpty())
+            queues.push_back(std::move(*group));
+        group.reset();
+    };
     for (ipp_attribute_t *attribute = cups.ippFirstAttribute(answer); attribute;
          attribute = cups.ippNextAttribute(answer)) {
         const char *name = cups.ippGetName(attribute);
-        if (cups.ippGetGroupTag(attribute) == IPP_TAG_PRINTER && name && qstrcmp(name, "printer-name") == 0
-            && cups.ippGetValueTag(attribute) == IPP_TAG_NAME) {
+        if (!name || cups.ippGetGroupTag(attribute) != IPP_TAG_PRINTER) {
+            endGroup(); // a separator or another group ends the printer's
+            continue;
+        }
+        if (!group)
+            group.emplace();
+        if (qstrcmp(name, "printer-name") == 0 && cups.ippGetValueTag(attribute) == IPP_TAG_NAME) {
             if (const char *value = cups.ippGetString(attribute, 0, nullptr))
-                names.emplace_back(value);
+                group->name = value;
+        } else if (qstrcmp(name, "printer-state") == 0 && cups.ippGetValueTag(attribute) == IPP_TAG_ENUM) {
+            group->stopped = cups.ippGetInteger(attribute, 0) == IPP_PSTATE_STOPPED;
+        } else if (qstrcmp(name, "printer-is-accepting-jobs") == 0
+                   && cups.ippGetValueTag(attribute) == IPP_TAG_BOOLEAN) {
+            group->acceptingJobs = cups.ippGetBoolean(attribute, 0) != 0;
         }
     }
-    return names;
+    endGroup();
+    return queues;
 }
 
-// Asks the scheduler (CUPS-Get-Printers, CUPS-Get-Default) for the names of its printers or
-// its default one; nothing when it answered with an error, as a scheduler without printers does.
-std::vector<QByteArray> askPrinterNames(PrinterSystemConnection &connection, ipp_op_t operation)
+// Asks the scheduler (CUPS-Get-Printers, CUPS-Get-Default) for its printers or its default
+// one; nothing when it answered with an error, as a scheduler without printers does.
+std::vector<ListedQueue> askQueues(PrinterSystemConnection &connection, ipp_op_t operation)
 {
     const CupsLibrary &cups = *connection.cups();
     ipp_t *request = cups.ippNewRequest(operation);
-    static const char *const attributes[] = {"printer-name"};
-    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    static const char *const attributes[] = {"printer-name", "printer-state", "printer-is-accepting-jobs"};
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       int(std::size(attributes)), nullptr, attributes);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
     ipp_t *answer = connection.request(request, "/");
     if (!answer)
         return {};
-    std::vector<QByteArray> names = printerNames(cups, answer);
+    std::vector<ListedQueue> queues = listedQueues(cups, answer);
     cups.ippDelete(answer);
-    return names;
+    return queues;
 }
 
 } // namespace
@@ -224,10 +255,10 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
     std::vector<Destination> destinations;
     // A scheduler may have thousands of queues: each name is looked up once, not in the list.
     QSet<QByteArray> seen;
-    for (const QByteArray &queue : askPrinterNames(connection, IPP_OP_CUPS_GET_PRINTERS)) {
-        if (const QByteArray key = queue.toLower(); !seen.contains(key)) {
+    for (ListedQueue &queue : askQueues(connection, IPP_OP_CUPS_GET_PRINTERS)) {
+        if (const QByteArray key = queue.name.toLower(); !seen.contains(key)) {
             seen.insert(key);
-            destinations.push_back({queue, {}, {}});
+            destinations.push_back({std::move(queue.name), {}, {}, queue.stopped, queue.acceptingJobs});
         }
     }
     if (connection.gaveUp()) {
@@ -251,13 +282,13 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
         named.emplace(name.queue, name.instance);
     }
     if (!named && !destinations.empty()) {
-        const std::vector<QByteArray> names = askPrinterNames(connection, IPP_OP_CUPS_GET_DEFAULT);
+        const std::vector<ListedQueue> scheduler = askQueues(connection, IPP_OP_CUPS_GET_DEFAULT);
         if (connection.gaveUp()) {
             result.silent = true;
             return result;
         }
-        if (!names.empty())
-            named.emplace(names.front(), QByteArray());
+        if (!scheduler.empty())
+            named.emplace(scheduler.front().name, QByteArray());
     }
     std::optional<QString> defaultId;
     if (named && !named->first.isEmpty()) {
@@ -271,7 +302,7 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
         return qstricmp(a.instance.constData(), b.instance.constData()) < 0;
     });
     for (const Destination &destination : destinations)
-        result.list.push_back({idOf(destination), destination.options});
+        result.list.push_back({idOf(destination), destination.options, destination.stopped, destination.acceptingJobs});
     result.defaultId = defaultId.value_or(QString());
     return result;
 }
@@ -281,6 +312,7 @@ PrinterChoice chooseProgramPrinter(PrinterSystemConnection &connection, const QS
     const PrinterDestinations destinations = printerDestinations(connection);
     PrinterChoice choice;
     choice.silent = destinations.silent;
+    choice.anyListed = !destinations.list.empty();
     if (destinations.refused)
         choice.refusal = printerSystemRefusalMessage(connection, {}, true);
     const auto chosen = [&](const QString &id) {

@@ -38,6 +38,9 @@ struct PrinterDestination
     QString id;
     // The options saved for it in the lpoptions files (an instance's over its queue's).
     PrinterOptions savedOptions;
+    // The queue's state as the scheduler gave it: stopped (paused), and whether it takes jobs.
+    bool stopped = false;
+    bool acceptingJobs = true;
 };
 
 struct PrinterDestinations
@@ -66,6 +69,9 @@ struct PrinterChoice
     // What the teacher is told when it refused to list its printers (a password asked for,
     // a redirect, an HTTP error): no printer was chosen, for that reason.
     QString refusal;
+    // The printer system listed at least one destination (also where none was chosen: no
+    // default, or one that names a queue that is gone).
+    bool anyListed = false;
 };
 
 // Asks the printer system for its printers over the connection (and within its deadline) and

@@ -170,6 +170,64 @@ PrinterPage::PrinterPage(const QString &presetName)
 
 PrinterPage::~PrinterPage() = default;
 
+namespace {
+
+// The page of a destination, read from its description over the connection: the A4 page, and
+// the paper a job goes out on.
+void measureOn(PrinterSystemConnection &connection, const QString &id, const PrinterOptions &savedOptions,
+               PrinterPage::Chosen &found)
+{
+    const CupsLibrary &cups = *connection.cups();
+    const QueuePpd file(connection, destinationName(id).queue);
+    if (connection.gaveUp()) {
+        found.printerSystemSilent = true;
+        return;
+    }
+    Ppd ppd(file.path().isEmpty() ? nullptr : cups.ppdOpenFile(file.path().constData()), {&cups});
+    if (ppd) {
+        cups.ppdMarkDefaults(ppd.get());
+        // The options saved for the destination, as the print dialog marks them.
+        std::vector<cups_option_t> options;
+        for (const auto &[name, value] : savedOptions)
+            options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
+        cups.markOptions(ppd.get(), int(options.size()), options.data());
+        cups.ppdLocalize(ppd.get());
+    }
+
+    const QMarginsF margins = a4Margins(cups, ppd.get());
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
+    found.layout = a4;
+    found.printerName = id;
+
+    // The paper: A4 where the description offers it, takes sheets of any size or is missing
+    // (such a queue takes what it is sent); else the paper the printer is set to.
+    found.paper = a4;
+    found.paperKey = QPageSize::key(QPageSize::A4);
+    if (!ppd)
+        return;
+    const std::vector<Paper> papers = papersOf(cups, ppd.get());
+    const auto a4Paper = std::ranges::find(papers, QPageSize::A4, &Paper::id);
+    if (a4Paper != papers.end()) {
+        found.paperKey = a4Paper->key;
+        return;
+    }
+    if (papers.empty() || ppd->variable_sizes)
+        return;
+    const ppd_size_t *own = cups.ppdPageSize(ppd.get(), nullptr);
+    const auto ownPaper = own ? std::ranges::find(papers, QString::fromUtf8(own->name), &Paper::key) : papers.end();
+    const Paper &paper = ownPaper != papers.end() ? *ownPaper : papers.front();
+    const ppd_size_t *size = cups.ppdPageSize(ppd.get(), paper.key.toUtf8().constData());
+    if (!size)
+        return;
+    const QPageSize pageSize = paper.id != QPageSize::Custom
+        ? QPageSize(paper.id)
+        : QPageSize(QSizeF(size->width, size->length), QPageSize::Point, paper.text, QPageSize::ExactMatch);
+    found.paper = QPageLayout(pageSize, QPageLayout::Portrait, paper.margins, QPageLayout::Point, paper.margins);
+    found.paperKey = paper.key;
+}
+
+} // namespace
+
 PrinterPage::Chosen PrinterPage::choose(const QString &presetName)
 {
     Chosen found;
@@ -177,35 +235,35 @@ PrinterPage::Chosen PrinterPage::choose(const QString &presetName)
     const PrinterChoice choice = chooseProgramPrinter(connection, presetName);
     found.printerSystemSilent = choice.silent;
     found.printerSystemRefusal = choice.refusal;
-    if (choice.id.isEmpty())
-        return found;
+    found.anyListed = choice.anyListed;
+    if (!choice.id.isEmpty())
+        measureOn(connection, choice.id, choice.savedOptions, found);
+    return found;
+}
 
-    const CupsLibrary &cups = *connection.cups();
-    const QueuePpd file(connection, destinationName(choice.id).queue);
-    if (connection.gaveUp()) {
-        found.printerSystemSilent = true;
+PrinterPage::Chosen PrinterPage::measure(const QString &id)
+{
+    Chosen found;
+    found.anyListed = true;
+    PrinterSystemConnection connection;
+    if (!connection.http()) {
+        found.printerSystemSilent = connection.gaveUp();
+        if (!found.printerSystemSilent)
+            found.printerSystemRefusal = printerSystemRefusalMessage(connection, id, false);
         return found;
     }
-    Ppd ppd(file.path().isEmpty() ? nullptr : cups.ppdOpenFile(file.path().constData()), {&cups});
-    if (ppd) {
-        cups.ppdMarkDefaults(ppd.get());
-        // The options saved for the destination, as the print dialog marks them.
-        std::vector<cups_option_t> options;
-        for (const auto &[name, value] : choice.savedOptions)
-            options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
-        cups.markOptions(ppd.get(), int(options.size()), options.data());
-        cups.ppdLocalize(ppd.get());
-    }
-
-    const QMarginsF margins = a4Margins(cups, ppd.get());
-    found.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Point, margins);
-    found.printerName = choice.id;
+    measureOn(connection, id, savedPrinterOptions(id), found);
+    if (!found.layout && !found.printerSystemSilent)
+        found.printerSystemRefusal = printerSystemRefusalMessage(connection, id, false);
     return found;
 }
 
 void PrinterPage::take(Chosen chosen)
 {
     m_layout = std::move(chosen.layout);
+    m_paper = std::move(chosen.paper);
+    m_paperKey = std::move(chosen.paperKey);
+    m_anyListed = chosen.anyListed;
     m_printerName = std::move(chosen.printerName);
     m_printerSystemSilent = chosen.printerSystemSilent;
     m_printerSystemRefusal = std::move(chosen.printerSystemRefusal);

@@ -76,15 +76,30 @@ public:
     // printer.
     QRect printableArea() const;
 
+    // The printer system listed destinations when the printer was chosen, also where none was
+    // the program's (no default, or a default that names a queue that is gone).
+    bool anyListed() const { return m_anyListed; }
+
     // What choosing the program's printer found: made on any thread, taken by one page.
     struct Chosen
     {
+        // The A4 page of the printer's description (zanomi-pdf's page).
         std::optional<QPageLayout> layout;
+        // The paper a job goes out on, and its printable area: A4 where the printer has it (or
+        // takes any size, or has no description), else the printer's own paper; and the
+        // description's name for it, which the job names.
+        std::optional<QPageLayout> paper;
+        QString paperKey;
         QString printerName;
         bool printerSystemSilent = false;
         QString printerSystemRefusal;
+        // The printer system listed destinations, also where none was chosen.
+        bool anyListed = false;
     };
     [[nodiscard]] static Chosen choose(const QString &presetName);
+    // Measures a destination ("queue" or "queue/instance") picked by the teacher, as choose()
+    // measures the program's printer; on a connection of its own, within its time limit.
+    [[nodiscard]] static Chosen measure(const QString &id);
 
 protected:
     // Chooses no printer yet; choosePrinter() does, later.
@@ -103,8 +118,15 @@ protected:
     virtual std::optional<QPageLayout> pageLayout() const { return m_layout; }
     virtual int resolution() const { return kStoredResolution; }
 
+    // The paper a job goes out on (Chosen::paper), and the description's name for it.
+    const std::optional<QPageLayout> &jobPaper() const { return m_paper; }
+    const QString &jobPaperKey() const { return m_paperKey; }
+
 private:
     std::optional<QPageLayout> m_layout;
+    std::optional<QPageLayout> m_paper;
+    QString m_paperKey;
+    bool m_anyListed = false;
     QString m_printerName;
     bool m_printerSystemSilent = false;
     QString m_printerSystemRefusal;

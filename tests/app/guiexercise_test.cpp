@@ -39,7 +39,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +47,7 @@
 #include "cupssandbox.h"
 #include "app/fmain.h"
 #include "preview/previewwindow.h"
+#include "printdialogdriving.h"
 
 #if defined(ZANOMI_SANITIZED_BUILD)
 #include <sanitizer/common_interface_defs.h>
@@ -213,7 +213,7 @@ private:
         m_lastWindow = window;
         if (qobject_cast<PreviewWindow *>(window))
             ++previewsOpened;
-        else if (qobject_cast<QPrintDialog *>(window))
+        else if (qobject_cast<PrintDialog *>(window))
             ++printDialogsOpened;
         else if (auto *box = qobject_cast<QMessageBox *>(window)) {
             ++messageBoxesShown;

@@ -23,11 +23,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -47,6 +47,7 @@
 #include "printersystem/printjob.h"
 #include "settingswindow.h"
 #include "windowhelpers.h"
+#include "printdialogdriving.h"
 
 namespace zanomi {
 namespace {
@@ -120,7 +121,7 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     form->edtPrintNum->setText(QStringLiteral("5"));
 
     int dialogs = 0;
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
         ++dialogs;
         if (row.onset == Onset::WhileDialogOpen)
             fake.setBehaviour(row.behaviour);
@@ -175,7 +176,7 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     EXPECT_FALSE(message.contains(QStringLiteral("Success"))) << message.toStdString();
     EXPECT_EQ(fake.documentsReceived(), 0);
     EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("5")) << "a page was counted that was not printed";
-    EXPECT_EQ(dialogs, row.printerAtStartUp && row.onset != Onset::AfterStartUp ? 1 : 0);
+    EXPECT_EQ(dialogs, row.printerAtStartUp ? 1 : 0);
 }
 
 // zanomi-pdf asks the same printer system for the printer's page: a scheduler that hangs at
@@ -223,10 +224,10 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
 }
 
 // Printing to a file needs no printer system: with the scheduler gone silent while the dialog
-// is open, "Print to File (PDF)" still writes the worksheet and counts it. The next print
-// dialog asks the printer system for its printers all the same, so the print button then
-// says that it does not answer, within the limit.
-TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
+// is open, "PDF ファイルに出力" still writes the worksheet and counts it. The next print dialog
+// opens at once on the file again, and tells within the limit that the printer system does
+// not answer.
+TEST(PrintingToAFile, NeedsNoPrinterSystemAndTheNextDialogSaysItIsSilent)
 {
     FakePrinterSystem fake;
     ASSERT_FALSE(fake.socketPath().isEmpty());
@@ -242,25 +243,34 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
     form->edtPrintNum->setText(QStringLiteral("5"));
 
     int dialogs = 0;
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
-        ++dialogs;
-        fake.setBehaviour(Behaviour::Silent);
-        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(file);
-        dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
-        dialog.accept();
+    QString secondOffers;
+    QString secondSays;
+    std::optional<std::chrono::milliseconds> toldWithin;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+        if (++dialogs == 1) {
+            fake.setBehaviour(Behaviour::Silent);
+            pickFile(dialog, file);
+            dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
+            dialog.accept();
+            return;
+        }
+        secondOffers = dialog.fileSelected() ? dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->text()
+                                             : QString();
+        QElapsedTimer clock;
+        clock.start();
+        if (waitForPrinterList(dialog))
+            toldWithin = elapsedOf(clock);
+        secondSays = dialog.findChild<QLabel *>(QStringLiteral("printerState"))->text();
+        dialog.reject();
     });
     std::vector<std::chrono::milliseconds> took;
     const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
         auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
-        for (int time = 0; time < 2; ++time) {
-            QElapsedTimer clock;
-            clock.start();
-            QTest::mouseClick(print, Qt::LeftButton);
-            took.push_back(elapsedOf(clock));
-        }
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(print, Qt::LeftButton);
+        took.push_back(elapsedOf(clock));
+        QTest::mouseClick(print, Qt::LeftButton);
     });
     const Restore restore([&] {
         PrintPreview::setPrintDialogDriver(previousDialog);
@@ -268,14 +278,16 @@ TEST(PrintingToAFile, NeedsNoPrinterSystemButTheNextDialogDoes)
     });
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
 
-    ASSERT_EQ(took.size(), 2u);
-    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(took.size(), 1u);
+    EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(pdfPageCount(file), 2);
     EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
     EXPECT_LT(took.front(), kSlack) << "printing to a file waited on the printer system";
-    EXPECT_LT(took.back(), kPrinterSystemAnswerTime + kSlack);
-    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join(u'/').toStdString();
-    EXPECT_EQ(errors.messages.front(), reportText(printerSystemSilentMessage(false)));
+    EXPECT_EQ(secondOffers, file) << "the next dialog did not open on the file";
+    ASSERT_TRUE(toldWithin) << "the dialog never finished asking";
+    EXPECT_LT(*toldWithin, kPrinterSystemAnswerTime + kSlack);
+    EXPECT_EQ(secondSays, printerSystemSilentMessage(false));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
 // A stopped printer takes the job: it waits in the queue and its pages count. The teacher is
@@ -333,7 +345,7 @@ TEST_P(StoppedFakePrinter, TheJobCountsAndTheTeacherIsToldInAFittingInformationB
                              && box->frameGeometry().width() <= screen.width()});
         box->accept();
     });
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([](QPrintDialog &dialog) {
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([](PrintDialog &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
         dialog.accept();
     });
@@ -396,14 +408,14 @@ TEST(PrintDialogOnAPasswordScheduler, NeverAsksForAPassword)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         auto *dialog = qobject_cast<QDialog *>(modal);
-        if (dialog && !qobject_cast<QPrintDialog *>(dialog) && !qobject_cast<PreviewWindow *>(dialog)
+        if (dialog && !qobject_cast<PrintDialog *>(dialog) && !qobject_cast<PreviewWindow *>(dialog)
             && dialog->isVisible()) {
             prompts << dialog->windowTitle();
             dialog->reject();
         }
     });
     watch.start();
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
         fake.setBehaviour(Behaviour::AsksForPassword);
         auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
         ASSERT_NE(printers, nullptr);
@@ -486,12 +498,13 @@ const FaultRow kFaults[] = {
      printerSystemSilentMessage(true), 0ms},
     {"trickles_a_byte_every_50_ms", Onset::FromTheStart, Behaviour::Trickles, false, printerSystemSilentMessage(true),
      0ms},
-    {"silent_after_start_up", Onset::AfterStartUp, Behaviour::Silent, true, printerSystemSilentMessage(false),
-     kPrinterSystemAnswerTime},
+    // The dialog opens at once and asks the printer system beside it: the job meets the silence.
+    {"silent_after_start_up", Onset::AfterStartUp, Behaviour::Silent, true, printerJobSilentMessage(),
+     kPrinterJobAnswerTime},
     {"silent_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::Silent, true,
-     printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
+     printerJobSilentMessage(), kPrinterJobAnswerTime},
     {"trickles_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::Trickles, true,
-     printerSystemSilentMessage(false), kPrinterSystemAnswerTime},
+     printerJobSilentMessage(), kPrinterJobAnswerTime},
     {"trickles_while_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::Trickles, true, printerJobSilentMessage(),
      kPrinterJobAnswerTime},
     {"closes_the_connection_in_the_middle_of_the_job", Onset::FromTheStart, Behaviour::ClosesMidJob, true,
@@ -503,8 +516,8 @@ const FaultRow kFaults[] = {
     {"asks_for_a_password", Onset::FromTheStart, Behaviour::AsksForPassword, false,
      QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
     {"asks_for_a_password_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::AsksForPassword, true,
-     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"),
-     kPrinterSystemAnswerTime},
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterJobAnswerTime},
     {"asks_for_a_password_as_the_job_goes_out", Onset::WhileJobGoesOut, Behaviour::AsksForPassword, true,
      QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
      kPrinterJobAnswerTime},

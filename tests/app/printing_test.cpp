@@ -23,8 +23,6 @@
 #include <QMap>
 #include <QMarginsF>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -46,6 +44,7 @@
 #include "silentprintersystem.h"
 #include "settingswindow.h"
 #include "windowhelpers.h"
+#include "printdialogdriving.h"
 
 namespace zanomi {
 namespace {
@@ -55,9 +54,9 @@ using namespace std::chrono_literals;
 const QString kQueue = QStringLiteral("FinePrint");
 
 // How the teacher leaves the print dialog.
-using DialogAnswer = std::function<void(QPrintDialog &)>;
+using DialogAnswer = std::function<void(PrintDialog &)>;
 
-void allPages(QPrintDialog &dialog)
+void allPages(PrintDialog &dialog)
 {
     dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
     dialog.accept();
@@ -65,7 +64,7 @@ void allPages(QPrintDialog &dialog)
 
 DialogAnswer pageRange(int from, int to)
 {
-    return [from, to](QPrintDialog &dialog) {
+    return [from, to](PrintDialog &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
         dialog.findChild<QSpinBox *>(QStringLiteral("from"))->setValue(from);
         dialog.findChild<QSpinBox *>(QStringLiteral("to"))->setValue(to);
@@ -73,7 +72,7 @@ DialogAnswer pageRange(int from, int to)
     };
 }
 
-void cancel(QPrintDialog &dialog)
+void cancel(PrintDialog &dialog)
 {
     dialog.reject();
 }
@@ -124,7 +123,7 @@ protected:
     {
         PreviewSession session;
         size_t next = 0;
-        const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+        const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
             ++session.dialogsShown;
             if (whileDialogOpen)
                 whileDialogOpen();
@@ -321,7 +320,7 @@ TEST_F(PaperPrinting, CopiesAndTwoSidedChoiceReachTheQueue)
         SCOPED_TRACE(c.what);
         const int before = lastPrintedJobId();
         bool chosen = false;
-        const PreviewSession session = previewAndPrint({[&](QPrintDialog &dialog) {
+        const PreviewSession session = previewAndPrint({[&](PrintDialog &dialog) {
             auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
             auto *sides = dialog.findChild<QRadioButton *>(QString::fromLatin1(c.sidesButton));
             if (!copies || !sides || !sides->isEnabled())
@@ -415,12 +414,8 @@ TEST_F(PaperPrinting, PaperShowsTheWorksheetWhereThePreviewShowsIt)
 // The dialog's answer that prints all pages on another queue.
 DialogAnswer allPagesOn(const QString &queue)
 {
-    return [queue](QPrintDialog &dialog) {
-        auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        const int index = printers->findText(queue);
-        ASSERT_GE(index, 0) << "the dialog does not offer " << queue.toStdString();
-        printers->setCurrentIndex(index);
+    return [queue](PrintDialog &dialog) {
+        ASSERT_TRUE(pickPrinter(dialog, queue)) << "the dialog does not offer " << queue.toStdString();
         allPages(dialog);
     };
 }
@@ -913,7 +908,7 @@ protected:
     void TearDown() override
     {
         // Later tests share the scheduler: leave the queue as the fixture made it.
-        if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
+        if (!printerSystemLists(kQueue))
             runCupsSandbox({QStringLiteral("add"), kQueue});
         runCupsSandbox({QStringLiteral("enable"), kQueue});
     }

@@ -18,8 +18,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -35,6 +33,7 @@
 #include "widgets/radiogroup.h"
 #include "settingswindow.h"
 #include "windowhelpers.h"
+#include "printdialogdriving.h"
 
 namespace zanomi {
 namespace {
@@ -43,7 +42,7 @@ using namespace std::chrono_literals;
 
 const QString kQueue = QStringLiteral("FinePrint");
 
-void printAllPages(QPrintDialog &dialog)
+void printAllPages(PrintDialog &dialog)
 {
     dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
     dialog.accept();
@@ -64,7 +63,7 @@ void mendPrinting()
     if (std::exchange(askingForPasswords(), false)) {
         ASSERT_TRUE(runCupsSandbox({QStringLiteral("policy"), QStringLiteral("open")}));
     }
-    if (!QPrinterInfo::availablePrinterNames().contains(kQueue)) {
+    if (!printerSystemLists(kQueue)) {
         if (!runCupsSandbox({QStringLiteral("add"), kQueue})) {
             ASSERT_TRUE(runCupsSandbox({QStringLiteral("start")})) << "could not restart the scheduler";
         }
@@ -150,7 +149,7 @@ TEST_P(PrintingFault, EndsInAMessageAndTheNumberCountsOnlyStoredPages)
             breakPrinting();
         }
     });
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](QPrintDialog &dialog) {
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
         if (c.moment == FaultMoment::DialogOpen && !broken) {
             broken = true;
             breakPrinting();
@@ -288,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the teacher is told that one is needed.
         FaultCase{"scheduler_asks_for_a_password_before_the_preview", FaultMoment::BeforePreview,
                   {"policy", "basic"},
-                  QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた")},
+                  QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた")},
         FaultCase{"scheduler_stopped_before_the_preview", FaultMoment::BeforePreview,
                   {"stop"}, QStringLiteral("印刷システム（CUPS）に接続できない")},
         FaultCase{"scheduler_stopped_while_the_dialog_is_open", FaultMoment::DialogOpen,

@@ -23,10 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrintEngine>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,6 +52,7 @@
 #include "preview/printpreview.h"
 #include "render/pageplacement.h"
 #include "windowhelpers.h"
+#include "printdialogdriving.h"
 
 namespace zanomi {
 namespace {
@@ -126,9 +123,9 @@ void previewAndDrive(PrintPreview &preview, const std::function<void(PreviewWind
 }
 
 // Answers the print dialog: how the user leaves it.
-using DialogAnswer = std::function<void(QPrintDialog &)>;
+using DialogAnswer = std::function<void(PrintDialog &)>;
 
-void acceptAllPages(QPrintDialog &dialog)
+void acceptAllPages(PrintDialog &dialog)
 {
     dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->setChecked(true);
     dialog.accept();
@@ -136,7 +133,7 @@ void acceptAllPages(QPrintDialog &dialog)
 
 DialogAnswer acceptRange(int from, int to)
 {
-    return [from, to](QPrintDialog &dialog) {
+    return [from, to](PrintDialog &dialog) {
         dialog.findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
         dialog.findChild<QSpinBox *>(QStringLiteral("from"))->setValue(from);
         dialog.findChild<QSpinBox *>(QStringLiteral("to"))->setValue(to);
@@ -144,7 +141,7 @@ DialogAnswer acceptRange(int from, int to)
     };
 }
 
-void cancelDialog(QPrintDialog &dialog)
+void cancelDialog(PrintDialog &dialog)
 {
     dialog.reject();
 }
@@ -546,7 +543,7 @@ TEST_F(PreviewPrinting, CountsExactlyThePagesThatReachTheQueue)
         {"a range of both pages", acceptRange(1, 2), 1, 1, {1, 2}},
         {"all pages, twice from one preview", acceptAllPages, 1, 2, {1, 2, 1, 2}},
         {"cancelled", cancelDialog, 1, 1, {}},
-        {"closed without an answer", [](QPrintDialog &) {}, 1, 1, {}},
+        {"closed without an answer", [](PrintDialog &) {}, 1, 1, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,15 +570,21 @@ TEST_F(PreviewPrinting, DialogOffersThePagesWithThePageOnViewPreset)
     bool asked = false;
     printFromWindow(
         m_preview,
-        [&](QPrintDialog &dialog) {
+        [&](PrintDialog &dialog) {
             asked = true;
-            EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintPageRange));
-            EXPECT_EQ(dialog.minPage(), 1);
-            EXPECT_EQ(dialog.maxPage(), 2);
-            EXPECT_EQ(dialog.fromPage(), 2);
-            EXPECT_EQ(dialog.toPage(), 2);
-            EXPECT_EQ(dialog.printRange(), QAbstractPrintDialog::AllPages);
+            const auto *from = dialog.findChild<QSpinBox *>(QStringLiteral("from"));
+            const auto *to = dialog.findChild<QSpinBox *>(QStringLiteral("to"));
+            ASSERT_TRUE(from && to);
+            EXPECT_TRUE(from->isEnabled() && to->isEnabled());
+            EXPECT_EQ(from->minimum(), 1);
+            EXPECT_EQ(from->maximum(), 2);
+            EXPECT_EQ(to->minimum(), 1);
+            EXPECT_EQ(to->maximum(), 2);
+            EXPECT_EQ(from->value(), 2);
+            EXPECT_EQ(to->value(), 2);
             EXPECT_TRUE(dialog.findChild<QRadioButton *>(QStringLiteral("printAll"))->isChecked());
+            EXPECT_FALSE(dialog.findChild<QRadioButton *>(QStringLiteral("printRange"))->isChecked());
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("印刷"));
             dialog.reject();
         },
         1, 2);
@@ -628,7 +631,7 @@ protected:
     {
         // Later tests share the scheduler: leave it as the fixture made it.
         setCupsServer({});
-        if (!QPrinterInfo::availablePrinterNames().contains(kQueue))
+        if (!printerSystemLists(kQueue))
             runCupsSandbox({QStringLiteral("add"), kQueue});
         runCupsSandbox({QStringLiteral("enable"), kQueue});
     }
@@ -658,7 +661,7 @@ TEST_F(PreviewPrintingFailure, ReportsTheReasonAndCountsNothing)
         bool stayedOpen = false;
         const std::vector<int> printed = printFromWindow(
             m_preview,
-            [&](QPrintDialog &dialog) {
+            [&](PrintDialog &dialog) {
                 c.breakPrinting();
                 dialog.accept();
             },
@@ -686,7 +689,7 @@ TEST_F(PreviewPrinting, PrintToFileWritesThePdfAndCountsItsPages)
     const QString fileName = folder.filePath(QStringLiteral("worksheet.pdf"));
     const int before = lastPrintedJobId();
 
-    const auto toFile = [&](QPrintDialog &dialog) {
+    const auto toFile = [&](PrintDialog &dialog) {
         auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
         ASSERT_NE(printers, nullptr);
         printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
@@ -790,7 +793,7 @@ TEST_F(PreviewPrinting, PrintToFileWritesOnlyAFile)
         if (::geteuid() == 0 && c.name.startsWith(locked))
             continue; // the superuser writes into any folder
         ReportedErrors reports;
-        const auto toFile = [&](QPrintDialog &dialog) {
+        const auto toFile = [&](PrintDialog &dialog) {
             auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
             ASSERT_NE(printers, nullptr);
             printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
@@ -863,27 +866,16 @@ TEST(PrintToFileKilled, LeavesNothingBehind)
     EXPECT_EQ(old.readAll(), QByteArray("an older worksheet"));
 }
 
-// The job asks the printer for the paper the program chose (A4 here), whatever the print
-// dialog's own settings name: a paper left by the dialog never reaches the printer.
-TEST_F(PreviewDocument, JobAsksForThePrintersA4WhateverTheDialogLeft)
+// The job asks the printer for the paper the program chose (A4 here), by its common name and
+// by the printer's own, with the copies and sides chosen; nothing else selects a paper.
+TEST_F(PreviewDocument, JobAsksForThePrintersA4)
 {
     ASSERT_TRUE(m_printer.hasPrinter());
-    QPrinter &printer = m_printer.printer();
-    printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                       QStringList{"PageSize", "Letter", "media", "Letter", "PageRegion", "Letter",
-                                                   "number-up", "2"});
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    m_printer.keepStoredPaper();
-    const SpoolRequest request = spoolRequestFrom(printer, kPreviewTitle);
-    std::vector<std::pair<QByteArray, QByteArray>> paper;
-    for (const auto &option : request.options) {
-        if (option.first == "media" || option.first == "PageSize" || option.first == "PageRegion")
-            paper.push_back(option);
-    }
-    EXPECT_EQ(paper, (std::vector<std::pair<QByteArray, QByteArray>>{{"media", "A4"}, {"PageSize", "A4"}}));
-    EXPECT_TRUE(std::find(request.options.begin(), request.options.end(), std::pair<QByteArray, QByteArray>("number-up", "2"))
-                != request.options.end())
-        << "the dialog's other choices still go";
+    const SpoolRequest request = m_printer.spoolRequest(kPreviewTitle, 3, "two-sided-long-edge");
+    EXPECT_EQ(request.destination, m_printer.printerName());
+    using Options = std::vector<std::pair<QByteArray, QByteArray>>;
+    EXPECT_EQ(request.options, (Options{{"media", "A4"}, {"PageSize", "A4"}, {"copies", "3"}, {"Collate", "True"},
+                                        {"sides", "two-sided-long-edge"}}));
 }
 
 // Printed on a printer picked in the dialog whose paper is Letter, the pages go out whole on
@@ -895,10 +887,8 @@ TEST_F(PreviewPrinting, PagesGoOutAndShowOnThePaperOfThePrinterPicked)
     ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), letterQueue, QStringLiteral("--papers=Letter:36")}));
     const Restore removeQueue([&] { runCupsSandbox({QStringLiteral("remove"), letterQueue}); });
     const auto on = [](const QString &queue) -> DialogAnswer {
-        return [queue](QPrintDialog &dialog) {
-            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
-            ASSERT_NE(printers, nullptr);
-            printers->setCurrentIndex(printers->findText(queue));
+        return [queue](PrintDialog &dialog) {
+            ASSERT_TRUE(pickPrinter(dialog, queue)) << "the dialog does not offer " << queue.toStdString();
             acceptAllPages(dialog);
         };
     };
@@ -971,7 +961,7 @@ TEST_F(PreviewWithoutPrinter, PreviewsUnclippedButRefusesToPrint)
 
     ReportedErrors reports;
     bool dialogShown = false;
-    const std::vector<int> printed = printFromWindow(m_preview, [&](QPrintDialog &dialog) {
+    const std::vector<int> printed = printFromWindow(m_preview, [&](PrintDialog &dialog) {
         dialogShown = true;
         dialog.accept();
     });

@@ -80,6 +80,14 @@ void PrinterSettings::settle() const
     }
 }
 
+bool PrinterSettings::isChosen() const
+{
+    if (m_chosen || !m_background)
+        return m_chosen;
+    const std::lock_guard lock(m_background->mutex);
+    return m_background->chosen.has_value();
+}
+
 void PrinterSettings::adopt(Chosen picked)
 {
     settle();

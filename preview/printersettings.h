@@ -57,6 +57,9 @@ public:
     // is there at once.
     void chooseInBackground(QObject *context, std::function<void()> whenChosen);
 
+    // Whether the printer has been chosen; never waits.
+    bool isChosen() const;
+
     // The printer picked in the print dialog, measured there, becomes the program's printer.
     void adopt(Chosen picked);
 

@@ -567,6 +567,224 @@ TEST_P(PrinterSystemFaultAtStartUp, TheWindowFindsItsPrinterWithinTheLimit)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 
+// ---- The print dialog and the start-up choice, whatever the printer system does ----------------
+
+// How long the window's thread went at most without handling a timer of 10 ms, while it runs.
+class LongestPause
+{
+public:
+    LongestPause()
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start();
+    }
+
+    std::chrono::milliseconds longest() const
+    {
+        return std::chrono::milliseconds(std::max(m_longest, m_clock.elapsed() - m_last));
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// A window that answers: no pause a teacher would notice as a hang.
+constexpr auto kAnswersAtOnce = 500ms;
+
+struct NoDefaultRow
+{
+    const char *name;
+    Behaviour behaviour;
+    int listed;         // the queues the scheduler lists
+    QString firstListed; // chosen when the dialog has listed them
+};
+
+void PrintTo(const NoDefaultRow &row, std::ostream *os) { *os << row.name; }
+
+class PrintDialogWithoutADefault : public ::testing::TestWithParam<NoDefaultRow>
+{
+};
+
+// Printers but no default (the default named in LPDEST is a queue that is gone): the print
+// button opens the dialog, which offers every printer and the file, the first printer chosen
+// once they are listed, the window answering meanwhile; the printer picked prints, and the
+// worksheet counts its pages.
+TEST_P(PrintDialogWithoutADefault, OffersThePrintersAndTheFile)
+{
+    const NoDefaultRow &row = GetParam();
+    const QString queue = QStringLiteral("教室");
+    FakePrinterSystem fake(row.behaviour, queue);
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    const QByteArray lpdest = qgetenv("LPDEST");
+    const bool hadLpdest = qEnvironmentVariableIsSet("LPDEST");
+    qputenv("LPDEST", "gone");
+    const Restore restoreEnvironment([&] {
+        setCupsServer({});
+        if (hadLpdest)
+            qputenv("LPDEST", lpdest);
+        else
+            qunsetenv("LPDEST");
+    });
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+    ASSERT_TRUE(openSettingsWindow(form));
+    EXPECT_FALSE(form->plSetPrinter1.hasPrinter());
+    EXPECT_FALSE(form->plSetPrinter1.printerSystemSilent());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    int offered = 0;
+    QString chosenFirst;
+    std::optional<std::chrono::milliseconds> longest;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+        const LongestPause pause;
+        ASSERT_TRUE(waitForPrinterList(dialog));
+        longest = pause.longest();
+        offered = printerList(dialog)->count();
+        chosenFirst = dialog.selectedPrinter();
+        ASSERT_TRUE(pickPrinter(dialog, queue));
+        dialog.accept();
+    });
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(offered, row.listed + 2) << "the printers, a separator and the file";
+    EXPECT_EQ(chosenFirst, row.firstListed);
+    ASSERT_TRUE(longest);
+    EXPECT_LT(*longest, kAnswersAtOnce) << "the window stopped answering while the printers were listed";
+    EXPECT_EQ(fake.documentsReceived(), 1);
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
+    EXPECT_EQ(form->plSetPrinter1.printerName(), queue) << "the printer picked is the program's from now on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PrintDialogWithoutADefault,
+    ::testing::Values(NoDefaultRow{"a_default_that_names_a_queue_that_is_gone", Behaviour::Answers, 1,
+                                   QStringLiteral("教室")},
+                      NoDefaultRow{"20000_printers_and_a_default_that_is_gone", Behaviour::ManyPrinters, 20001,
+                                   QStringLiteral("Room00000")}),
+    [](const ::testing::TestParamInfo<NoDefaultRow> &info) { return std::string(info.param.name); });
+
+// A printer system that falls silent while the dialog is open, and the teacher picks another
+// printer in it: the dialog answers at once, says within the time limit that the printer system
+// does not answer, and does not take that printer; cancelled, nothing has changed.
+TEST(PrintDialogOnASilentPrinterSystem, AnswersAtOnceAndSaysSo)
+{
+    FakePrinterSystem fake(Behaviour::ManyPrinters);
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
+    ReportedErrors errors;
+    std::unique_ptr<TForm1> form;
+    ASSERT_TRUE(openSettingsWindow(form));
+    ASSERT_TRUE(form->plSetPrinter1.hasPrinter());
+    form->edtPrintNum->setText(QStringLiteral("5"));
+
+    std::optional<std::chrono::milliseconds> picked;
+    std::optional<std::chrono::milliseconds> told;
+    std::optional<std::chrono::milliseconds> longest;
+    bool printOffered = true;
+    bool stayedOpen = false;
+    QString says;
+    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+        ASSERT_TRUE(waitForPrinterList(dialog));
+        fake.setBehaviour(Behaviour::Silent);
+        const LongestPause pause;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(pickPrinter(dialog, QStringLiteral("Room00001")));
+        picked = elapsedOf(clock);
+        auto *state = dialog.findChild<QLabel *>(QStringLiteral("printerState"));
+        if (QTest::qWaitFor([&] { return state->text() == printerSystemSilentMessage(false); },
+                            int((kPrinterSystemAnswerTime + kSlack).count())))
+            told = elapsedOf(clock);
+        says = state->text();
+        longest = pause.longest();
+        printOffered = dialog.findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
+        dialog.accept(); // a printer that did not answer is not taken
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    });
+    const Restore restore([&] {
+        PrintPreview::setPrintDialogDriver(previousDialog);
+        PrintPreview::setPreviewDriver(previousPreview);
+    });
+    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+
+    ASSERT_TRUE(picked);
+    EXPECT_LT(*picked, kAnswersAtOnce);
+    ASSERT_TRUE(told) << "the dialog says: " << says.toStdString();
+    EXPECT_LT(*told, kPrinterSystemAnswerTime + kSlack);
+    ASSERT_TRUE(longest);
+    EXPECT_LT(*longest, kAnswersAtOnce) << "the window stopped answering while the printer was asked";
+    EXPECT_FALSE(printOffered);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(form->plSetPrinter1.printerName(), fake.queue());
+    EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("5"));
+    EXPECT_EQ(fake.jobsCreated(), 0);
+}
+
+// A printer whose description lists 40,000 paper sizes: the window answers all the while the
+// printer is chosen and measured after its first frame, and reads the description once.
+TEST(StartUpOnAHugePpd, TheWindowAnswersWhileThePrinterIsMeasured)
+{
+    FakePrinterSystem fake;
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    fake.setPpd(FakePrinterSystem::hugePpd(40000));
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const LongestPause pause;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->plSetPrinter1.isChosen(); }, 30000));
+    // The window measures the page once the choice is handed over.
+    QTest::qWait(0);
+    EXPECT_LT(pause.longest(), kAnswersAtOnce);
+    EXPECT_TRUE(form->plSetPrinter1.hasPrinter());
+    EXPECT_EQ(fake.ppdRequests(), 1);
+}
+
+// Closed while the printer is still being chosen from a printer system that fell silent, the
+// window goes at once; the choice ends on its own within its limit.
+TEST(StartUpOnASilentPrinterSystem, ClosingTheWindowDuringTheChoiceClosesItAtOnce)
+{
+    FakePrinterSystem fake(Behaviour::ClosesThenSilent);
+    ASSERT_FALSE(fake.socketPath().isEmpty());
+    setCupsServer(fake.socketPath());
+    const Restore restoreServer([] { setCupsServer({}); });
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.connections() > 0; }, 10000)) << "the choice never began";
+    ASSERT_FALSE(form->plSetPrinter1.isChosen());
+    QElapsedTimer clock;
+    clock.start();
+    form->close();
+    form.reset();
+    EXPECT_LT(elapsedOf(clock), kAnswersAtOnce);
+}
+
 std::string rowName(const ::testing::TestParamInfo<FaultRow> &info)
 {
     return info.param.name;

@@ -900,6 +900,53 @@ TEST_F(PaperPrintingAgainOnAnotherPrinter, KeepsCountingThePages)
     EXPECT_LT(form->plPrev1->placement().scale, 1.0) << "laid out for the wide margins";
 }
 
+// The dialog cancelled after another printer was picked in it changes nothing: the program's
+// printer, the layout on view and the next dialog stay as they were, and the next print comes
+// out as the one before it, on the same printer.
+class PaperPrintingAfterACancelledPick : public PaperPrintingOnThePickedPrinter
+{
+};
+
+TEST_F(PaperPrintingAfterACancelledPick, PrintsAsBefore)
+{
+    const QString wide = QString::fromLatin1(kA4Wide.name);
+    QString offeredNext;
+    std::vector<PagePlacement> placements;
+    const DialogAnswer printAll = [&](PrintDialog &dialog) {
+        if (!placements.empty())
+            offeredNext = dialog.selectedPrinter();
+        placements.push_back(form->plPrev1->placement());
+        allPages(dialog);
+    };
+    const DialogAnswer pickWideThenCancel = [&](PrintDialog &dialog) {
+        ASSERT_TRUE(pickPrinter(dialog, wide));
+        // Its page is asked for, and known, before the teacher cancels.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.asking(); }, 15000));
+        cancel(dialog);
+    };
+    const int before = lastPrintedJobId();
+    const PreviewSession session = previewAndPrint({printAll, pickWideThenCancel, printAll});
+    ASSERT_TRUE(session.opened);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+    EXPECT_EQ(session.numberAfterEachPrint, QStringList({QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(form->plSetPrinter1.printerName(), kQueue);
+    EXPECT_EQ(offeredNext, kQueue) << "the next dialog opened on the printer picked and cancelled";
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_EQ(placements[1], placements[0]) << "the layout on view changed";
+    EXPECT_EQ(form->plPrev1->placement(), placements[0]);
+    const std::optional<PrintedJob> first = waitForPrintedJob(before);
+    ASSERT_TRUE(first);
+    const std::optional<PrintedJob> second = waitForPrintedJob(first->id);
+    ASSERT_TRUE(second);
+    expectSameWords(readPdfTexts(second->dataPath), readPdfTexts(first->dataPath));
+
+    // The next preview is laid out for the program's printer too.
+    const PreviewSession next = previewAndPrint({});
+    ASSERT_TRUE(next.opened);
+    ASSERT_FALSE(next.pagesShown.empty());
+    EXPECT_EQ(next.pagesShown.front().placement(), placements[0]);
+}
+
 // When the printer system refuses the job: the reason in a message, no number raised, and
 // the preview still open.
 class PaperPrintingRefused : public SettingsWindowOnSandbox

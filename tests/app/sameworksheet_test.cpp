@@ -9,7 +9,8 @@
 // same texts in the same boxes, page by page.
 //
 // Both run on the suite's FinePrint queue, so that the window and the command measure the same
-// printer; without a printer the command takes a margin of its own.
+// printer. "PDF ファイルに出力" in the window's print dialog writes what the command writes for
+// the same printer, whatever its margins and papers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +24,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/fmain.h"
 #include "commandrun.h"
 #include "cupssandbox.h"
 #include "generator/randomsource.h"
+#include "pageinspection.h"
 #include "pdfreadback.h"
+#include "preview/previewwindow.h"
 #include "preview/printpreview.h"
+#include "printdialogdriving.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
 #include "windowhelpers.h"
@@ -256,6 +261,70 @@ TEST_F(SameWorksheet, WindowAndCommandGiveTheSamePages)
             differs = other[page][i].text != same[page][i].text;
     }
     EXPECT_TRUE(differs) << "the seed changed no word";
+}
+
+// "PDF ファイルに出力" writes the sheet the command writes for the program's printer: on a queue
+// of wide margins, and on one without A4, the file is the command's A4 sheet, word for word.
+// The preview meanwhile goes on showing what the printer prints: the next print is the same.
+TEST_F(SameWorksheet, PrintedToAFileItIsTheCommandsSheetForThatPrinter)
+{
+    struct Queue
+    {
+        const char *what;
+        const char *papers;
+    };
+    // "Fine" is within "FinePrint" and sorts before it: the program's printer for both.
+    const QString name = QStringLiteral("Fine");
+    for (const Queue &queue : {Queue{"A4 with 25.4 mm margins", "A4:72"}, Queue{"Letter only, 1 inch", "Letter:72"}}) {
+        SCOPED_TRACE(queue.what);
+        ASSERT_TRUE(runCupsSandbox({QStringLiteral("add"), name, QStringLiteral("--papers=") + QLatin1String(queue.papers)}));
+        const Restore remove([&] { runCupsSandbox({QStringLiteral("remove"), name}); });
+        ASSERT_TRUE(openSettingsWindow(form));
+        form->plSetPrinter1.selectPrinter();
+        ASSERT_EQ(form->plSetPrinter1.printerName(), name);
+        const RoadCase c{"hexagon, products, hint and date line", 3, 1, 1, 0, 1, 1, QStringLiteral("-9"),
+                         QStringLiteral("9"), QStringLiteral("3"), {}, {}, 42};
+        ASSERT_NO_FATAL_FAILURE(applySettings(c));
+
+        const QString file = folder.filePath(QStringLiteral("window.pdf"));
+        std::vector<RecordedPage> shownBefore;
+        std::vector<RecordedPage> shownAfter;
+        int dialogs = 0;
+        const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+            ++dialogs;
+            pickFile(dialog, file);
+            dialog.accept();
+        });
+        const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+            shownBefore = form->plPrev1->pages();
+            QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+            shownAfter = form->plPrev1->pages();
+        });
+        const Restore restore([&] {
+            PrintPreview::setPrintDialogDriver(previousDialog);
+            PrintPreview::setPreviewDriver(previousPreview);
+        });
+        programRandom().seed(c.seed);
+        QTest::mouseClick(form->btnPreview, Qt::LeftButton);
+        ASSERT_EQ(dialogs, 1);
+        ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
+        EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("4")) << "the file's two pages count";
+
+        const QString command = commandWorksheet(commandOptions(c), QStringLiteral("command.pdf"));
+        ASSERT_NO_FATAL_FAILURE(expectSamePages(readPdfTexts(file), readPdfTexts(command)));
+
+        ASSERT_EQ(shownAfter.size(), shownBefore.size());
+        for (std::size_t page = 0; page < shownBefore.size(); ++page) {
+            EXPECT_EQ(shownAfter[page].placement(), shownBefore[page].placement());
+            const std::vector<TextCommand> after = testing::textsOf(shownAfter[page]);
+            const std::vector<TextCommand> before = testing::textsOf(shownBefore[page]);
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ(after[i].topLeft, before[i].topLeft) << after[i].text.toStdString();
+        }
+        QFile::remove(file);
+        QFile::remove(command);
+    }
 }
 
 } // namespace

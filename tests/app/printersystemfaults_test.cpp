@@ -374,9 +374,11 @@ TEST_P(StoppedFakePrinter, TheJobCountsAndTheTeacherIsToldInAFittingInformationB
     const Shown &box = boxes.front();
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
         << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(row.says)) << box.text.toStdString();
+    // As read: without the box's break opportunities in long runs of characters.
+    const QString read = QString(box.text).remove(QChar(0x200B));
+    EXPECT_TRUE(read.contains(row.says)) << box.text.toStdString();
     if (row.saysExactly) {
-        EXPECT_EQ(box.text.section(QStringLiteral("（印刷システムの応答: "), 1), row.says + u'）')
+        EXPECT_EQ(read.section(QStringLiteral("（印刷システムの応答: "), 1).section(u'）', 0, 0), row.says)
             << box.text.toStdString();
     }
     EXPECT_EQ(box.icon, QMessageBox::Information);

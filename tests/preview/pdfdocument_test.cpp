@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -90,10 +91,13 @@ TEST(PrintedDocument, TakesSourceDateEpochAsItsCreationDate)
     EXPECT_GE(pdfCreationDate(printedDocument()), before);
 }
 
-QByteArray contentOf(const QString &path)
+// The file's bytes; none where there is no file.
+std::optional<QByteArray> contentOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 // Printing to a file that exists and to a new one, on a disk that does not take the data: the
@@ -112,7 +116,7 @@ TEST(PrintToFile, ADiskThatDoesNotTakeTheDataLeavesTheFileAsItWas)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("last week's worksheet");
         }
-        const QByteArray before = contentOf(path);
+        const std::optional<QByteArray> before = contentOf(path);
         {
             fsyncFails = true;
             const Restore sound([] { fsyncFails = false; });
@@ -125,7 +129,7 @@ TEST(PrintToFile, ADiskThatDoesNotTakeTheDataLeavesTheFileAsItWas)
                 EXPECT_TRUE(message.contains(systemErrorText(EIO))) << error.what();
             }
         }
-        EXPECT_EQ(contentOf(path), before);
+        EXPECT_TRUE(contentOf(path) == before) << "the file was changed";
         const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(left, exists ? QStringList{QStringLiteral("問題.pdf")} : QStringList()) << left.join(u' ').toStdString();
 

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -453,6 +454,12 @@ void FakePrinterSystem::answer(Client &client, const QByteArray &method, const Q
         // request finds the connection closed however soon it comes.
         ::shutdown(client.fd, SHUT_RD);
         client.closeWhenSent = true;
+        // Over TCP the answer waits for the end of the connection and goes out with it, so
+        // that a client that has the answer finds the connection closed; otherwise its next
+        // request could go out before the close, which no client can tell from one the
+        // scheduler read. (Nothing to do on a unix socket, which takes no such option.)
+        const int corked = 1;
+        ::setsockopt(client.fd, IPPROTO_TCP, TCP_CORK, &corked, sizeof corked);
     }
     if (behaviour == Behaviour::ClosesThenSilent) {
         // Said in the answer's head, as a scheduler that is going away says it.

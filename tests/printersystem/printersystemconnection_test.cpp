@@ -31,7 +31,7 @@ using Behaviour = FakePrinterSystem::Behaviour;
 // The most an answer may hold is 64 MiB. Read into a buffer that grows as it comes, an answer
 // of that size takes some 130 MiB at its peak, and the sanitizer build keeps up to 256 MiB of
 // freed memory a while (about 300 MiB in all, measured); read without a limit for the time
-// below, a loopback answer takes gigabytes (2.3 GiB in 30 seconds, measured in that build).
+// below, a loopback answer takes gigabytes (over 2 GiB in 20 seconds, measured in that build).
 constexpr qint64 kMostGrowthKib = 640 * 1024;
 
 // A figure of this process's /proc/self/status, in KiB.

@@ -48,23 +48,6 @@ bool isPaperSide(double points)
     return std::isfinite(points) && points > 0 && points <= kLargestPaperSide;
 }
 
-// The margins an imageable area (left, bottom, right, top from the lower left corner, in
-// points) leaves on a paper, every figure brought inside the paper before anything is done
-// with it: an edge that is no number stands at the paper's edge, one beyond the paper on the
-// paper's edge, one before the opposite edge on that edge (an empty area, as a description
-// without an area for the paper gives).
-QMarginsF marginsWithin(double width, double length, double left, double bottom, double right, double top)
-{
-    const auto within = [](double value, double low, double high, double otherwise) {
-        return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
-    };
-    left = within(left, 0, width, 0);
-    right = within(right, left, width, width);
-    bottom = within(bottom, 0, length, 0);
-    top = within(top, bottom, length, length);
-    return QMarginsF(left, length - top, width - right, bottom);
-}
-
 // The papers the queue offers, in the order of its PageSize choices, each found by its name
 // (ignoring case, the first size of that name, as the client library finds it) in one pass.
 std::vector<Paper> papersOf(const CupsLibrary &cups, ppd_file_t *ppd)
@@ -129,6 +112,18 @@ QMarginsF a4Margins(const CupsLibrary &cups, ppd_file_t *ppd)
 }
 
 } // namespace
+
+QMarginsF marginsWithin(double width, double length, double left, double bottom, double right, double top)
+{
+    const auto within = [](double value, double low, double high, double otherwise) {
+        return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
+    };
+    left = within(left, 0, width, 0);
+    right = within(right, left, width, width);
+    bottom = within(bottom, 0, length, 0);
+    top = within(top, bottom, length, length);
+    return QMarginsF(left, length - top, width - right, bottom);
+}
 
 QueuePpd::QueuePpd(PrinterSystemConnection &connection, const QByteArray &queue)
 {

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QRect>
 #include <QString>
@@ -27,6 +28,13 @@
 namespace zanomi {
 
 class PrinterSystemConnection;
+
+// The margins (left, top, right, bottom) an imageable area (left, bottom, right, top from the
+// lower left corner, in points) leaves on a paper, every figure brought inside the paper
+// before anything is done with it: an edge that is no number stands at the paper's edge, one
+// beyond the paper on the paper's edge, one before the opposite edge on that edge (an empty
+// area, as a description without an area for the paper gives).
+QMarginsF marginsWithin(double width, double length, double left, double bottom, double right, double top);
 
 // The PPD of a queue, fetched over the connection (within its deadline) into a file of its
 // own, which goes again with this object. No file when the queue has none, or when it did

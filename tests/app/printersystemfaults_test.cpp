@@ -54,6 +54,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Behaviour = FakePrinterSystem::Behaviour;
+using Transport = FakePrinterSystem::Transport;
 
 // Room for a slow machine or a sanitizer build above each limit; without the limits each
 // case takes minutes.
@@ -75,6 +76,10 @@ struct FaultRow
     bool printerAtStartUp;         // the window has a printer, zanomi-pdf the printer's page
     QString message;               // what the print button reports; empty: it prints
     std::chrono::milliseconds limit; // the time limit that applies to the print button
+    Transport transport = Transport::UnixSocket;
+    // The client asked to encrypt (CUPS_ENCRYPTION=Required), which over TCP it does with a
+    // TLS upgrade as it connects: zanomi-pdf's rows only (kCommandFaults).
+    bool encryptionRequired = false;
 };
 
 void PrintTo(const FaultRow &row, std::ostream *os) { *os << row.name; }
@@ -96,14 +101,15 @@ protected:
 
     void TearDown() override { setCupsServer({}); }
 
-    FakePrinterSystem fake{GetParam().onset == Onset::FromTheStart ? GetParam().behaviour : Behaviour::Answers};
+    FakePrinterSystem fake{GetParam().onset == Onset::FromTheStart ? GetParam().behaviour : Behaviour::Answers,
+                           QStringLiteral("FinePrint"), GetParam().transport};
 };
 
 // zanomi-pdf, started by the test, talks to it.
 class PdfCommandOnFaultyPrinterSystem : public ::testing::TestWithParam<FaultRow>
 {
 protected:
-    FakePrinterSystem fake{GetParam().behaviour};
+    FakePrinterSystem fake{GetParam().behaviour, QStringLiteral("FinePrint"), GetParam().transport};
 };
 
 TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPages)
@@ -131,9 +137,11 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
             fake.setBehaviour(row.behaviour);
     });
     std::optional<std::chrono::milliseconds> printTook;
+    std::optional<std::chrono::milliseconds> previewAfter;
     QStringList messagesAfterPrint;
     bool stayedOpen = false;
     const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
+        previewAfter = elapsedOf(clock);
         if (row.onset == Onset::AfterStartUp)
             fake.setBehaviour(row.behaviour);
         auto *print = window.findChild<QToolButton *>(QStringLiteral("btnPrint"));
@@ -152,6 +160,8 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
 
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
     ASSERT_TRUE(printTook) << "the preview never opened";
+    // The printer is chosen on a thread of its own, and the preview waits for that choice.
+    EXPECT_LT(*previewAfter, kPrinterSystemAnswerTime + kSlack) << "the preview";
     EXPECT_LT(*printTook, row.limit + kSlack) << "the print button";
     if (row.behaviour == Behaviour::AnswersTheJobLate) {
         // Within its time, the job is taken, however late.
@@ -164,6 +174,8 @@ TEST_P(PrinterSystemFault, TheWindowAnswersWithinSecondsAndCountsOnlyPrintedPage
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
     if (row.message.isEmpty()) {
         EXPECT_TRUE(messagesAfterPrint.isEmpty()) << messagesAfterPrint.join(u'/').toStdString();
+        // One job, printed once: never lost, never sent twice.
+        EXPECT_EQ(fake.jobsCreated(), 1);
         EXPECT_EQ(fake.documentsReceived(), 1);
         EXPECT_EQ(form->edtPrintNum->text(), QStringLiteral("6"));
         return;
@@ -191,6 +203,8 @@ TEST_P(PdfCommandOnFaultyPrinterSystem, FinishesWithinSeconds)
     const QString pdf = folder.filePath(QStringLiteral("sheet.pdf"));
     RunOptions onTheFake;
     onTheFake.environment << QStringLiteral("CUPS_SERVER=") + fake.socketPath();
+    if (row.encryptionRequired)
+        onTheFake.environment << QStringLiteral("CUPS_ENCRYPTION=Required");
     onTheFake.timeoutMs = 60000;
     QElapsedTimer clock;
     clock.start();
@@ -298,6 +312,10 @@ struct StoppedRow
     const char *name;
     Behaviour behaviour;
     QString says; // the message holds it
+    // The printer's message in place of the fake's own; empty: the fake's.
+    QString printerSays = {};
+    // says is the whole of the printer system's words in the message.
+    bool saysExactly = false;
 };
 
 void PrintTo(const StoppedRow &row, std::ostream *os) { *os << row.name; }
@@ -308,6 +326,8 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(fake.socketPath().isEmpty());
+        if (!GetParam().printerSays.isEmpty())
+            fake.setStateMessage(GetParam().printerSays.toUtf8());
         setCupsServer(fake.socketPath());
     }
     void TearDown() override { setCupsServer({}); }
@@ -366,7 +386,13 @@ TEST_P(StoppedFakePrinter, TheJobCountsAndTheTeacherIsToldInAFittingInformationB
     const Shown &box = boxes.front();
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("印刷システムは印刷を受け付けましたが、プリンタ「FinePrint」が停止している")))
         << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(row.says)) << box.text.toStdString();
+    // As read: without the box's break opportunities in long runs of characters.
+    const QString read = QString(box.text).remove(QChar(0x200B));
+    EXPECT_TRUE(read.contains(row.says)) << box.text.toStdString();
+    if (row.saysExactly) {
+        EXPECT_EQ(read.section(QStringLiteral("（印刷システムの応答: "), 1).section(u'）', 0, 0), row.says)
+            << box.text.toStdString();
+    }
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_TRUE(box.fits);
     EXPECT_LT(box.text.size(), 400);
@@ -381,7 +407,15 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedRow{"with_reasons_but_no_message", Behaviour::StoppedWithoutMessage,
                    QStringLiteral("paused, media-empty-error")},
         StoppedRow{"with_a_3000_character_message_holding_an_escape", Behaviour::StoppedWithLongMessage,
-                   QStringLiteral("Out of paper")}),
+                   QStringLiteral("Out of paper")},
+        // At most 200 characters (not bytes) of its words: a message of 200 stays whole, one
+        // of 201 keeps 199 and an ellipsis.
+        StoppedRow{"with_a_199_character_message", Behaviour::StoppedWithLongMessage, QString(199, u'紙'),
+                   QString(199, u'紙'), true},
+        StoppedRow{"with_a_200_character_message", Behaviour::StoppedWithLongMessage, QString(200, u'紙'),
+                   QString(200, u'紙'), true},
+        StoppedRow{"with_a_201_character_message", Behaviour::StoppedWithLongMessage,
+                   QString(199, u'紙') + u'…', QString(201, u'紙'), true}),
     [](const ::testing::TestParamInfo<StoppedRow> &info) { return std::string(info.param.name); });
 
 // A scheduler that starts asking for a password while the print dialog is open, as the
@@ -540,6 +574,24 @@ const FaultRow kFaults[] = {
      kPrinterJobAnswerTime},
     {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
      kPrinterJobAnswerTime},
+    // A header line that never ends in time: the client library reads a line whole, so only
+    // the socket shut at the deadline ends the wait.
+    {"trickles_a_400_byte_header_line_after_the_status_line", Onset::FromTheStart, Behaviour::TricklesHeaderLine,
+     false, printerSystemSilentMessage(true), 0ms},
+    // Over TCP a request written to a connection the scheduler has closed goes out without
+    // an error: only a connection found closed before the request keeps the job from being
+    // lost (or sent twice).
+    {"closes_the_connection_after_every_answer_over_tcp", Onset::FromTheStart, Behaviour::ClosesBetweenRequests,
+     true, {}, kPrinterJobAnswerTime, Transport::Tcp},
+};
+
+// Faults zanomi-pdf alone is held to: the encryption is the client library's default of the
+// process, which the command takes from its environment.
+const FaultRow kCommandFaults[] = {
+    // A print server that takes the connection and never answers the TLS upgrade the client
+    // library asks for as it connects.
+    {"silent_over_tcp_with_encryption_required", Onset::FromTheStart, Behaviour::Silent, false,
+     printerSystemSilentMessage(true), 0ms, Transport::Tcp, true},
 };
 
 // Faults met at start-up only: the print dialog's own requests (Qt's, without a limit) would
@@ -799,6 +851,7 @@ std::vector<FaultRow> faultsAtStartUp()
         return row.onset == Onset::FromTheStart && (!row.printerAtStartUp || row.message.isEmpty());
     });
     std::ranges::copy(kStartUpFaults, std::back_inserter(rows));
+    std::ranges::copy(kCommandFaults, std::back_inserter(rows));
     return rows;
 }
 

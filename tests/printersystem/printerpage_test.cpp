@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -266,6 +267,40 @@ const HostileRow kHostile[] = {
 
 INSTANTIATE_TEST_SUITE_P(Figures, HostilePpd, ::testing::ValuesIn(kHostile),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The clamp itself, on a paper of 600 x 800 points: each edge brought onto the paper, and an
+// edge that crossed the opposite one onto that edge, the area then empty and its margins on
+// the paper, never together wider than it.
+TEST(ImageableArea, EveryEdgeIsBroughtOntoThePaperAndPastNoOther)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char *what;
+        double left, bottom, right, top; // the area's edges from the lower left corner
+        QMarginsF margins;               // left, top, right, bottom
+    } cases[] = {
+        {"sound", 10, 20, 590, 780, QMarginsF(10, 20, 10, 20)},
+        {"right edge left of the left one", 400, 20, 100, 780, QMarginsF(400, 20, 200, 20)},
+        {"top edge below the bottom one", 10, 700, 590, 100, QMarginsF(10, 100, 10, 700)},
+        {"both crossed", 500, 600, 50, 30, QMarginsF(500, 200, 100, 600)},
+        {"right edge left of the paper", 400, 20, -50, 780, QMarginsF(400, 20, 200, 20)},
+        {"left edge right of the paper", 700, 20, 590, 780, QMarginsF(600, 20, 0, 20)},
+        {"beyond the paper on every side", -50, -50, 650, 850, QMarginsF(0, 0, 0, 0)},
+        {"edges that are no numbers", nan, nan, nan, nan, QMarginsF(0, 0, 0, 0)},
+        {"an infinite right edge", 10, 20, std::numeric_limits<double>::infinity(), 780, QMarginsF(10, 20, 0, 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMarginsF margins = marginsWithin(600, 800, c.left, c.bottom, c.right, c.top);
+        EXPECT_DOUBLE_EQ(margins.left(), c.margins.left());
+        EXPECT_DOUBLE_EQ(margins.top(), c.margins.top());
+        EXPECT_DOUBLE_EQ(margins.right(), c.margins.right());
+        EXPECT_DOUBLE_EQ(margins.bottom(), c.margins.bottom());
+        EXPECT_LE(margins.left() + margins.right(), 600);
+        EXPECT_LE(margins.top() + margins.bottom(), 800);
+    }
+}
 
 // ---- The part of a PPD the program reads -----------------------------------------------
 

@@ -436,5 +436,30 @@ TEST_F(PolygonFigureTest, VertexFontHeightSetsCirclesAndEdgeValueHeight)
     EXPECT_EQ(texts[3].font.height, 81);
 }
 
+// A number that fits its circle at exactly the height a pupil still reads (a 4 mm cell) at
+// its full width, and at no greater height, is drawn just so: neither narrower at a larger
+// height nor smaller. Each of these vertex numbers needs all of its circle at 4 mm.
+TEST_F(PolygonFigureTest, ANumberThatFitsOnlyAtTheReadableHeightKeepsItsFullWidth)
+{
+    const struct
+    {
+        int vertexFontHeight;
+        std::int32_t value;
+    } cases[] = {{50, 12345}, {60, -12345}, {70, -123456}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        document.BeginDoc();
+        FigureRequest r = request(0, 1);
+        r.vertexFontHeight = c.vertexFontHeight;
+        draw(r, {c.value, 1, 2});
+        const auto texts = commandsOf<TextCommand>(page());
+        ASSERT_EQ(texts.size(), 6u);
+        const TextCommand &number = texts[3];
+        EXPECT_EQ(number.text, QString::number(c.value));
+        EXPECT_EQ(number.font.height, 40);
+        EXPECT_EQ(number.font.stretch, 100);
+    }
+}
+
 } // namespace
 } // namespace zanomi

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -28,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTrickleInterval = std::chrono::milliseconds(50);
 // A document counts as begun once this much of it has arrived.
 constexpr qsizetype kDocumentBegun = 1024;
+// The header line TricklesHeaderLine sends a byte at a time, its line end included.
+constexpr qsizetype kTrickledLine = 400;
+// One piece of an endless answer, as a chunk of its chunked body.
+const QByteArray &endlessChunk()
+{
+    static const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'e') + "\r\n";
+    return chunk;
+}
 
 struct MemoryReader
 {
@@ -89,6 +100,10 @@ struct FakePrinterSystem::Client
     // Not answered before this time; closed once the answer is out.
     Clock::time_point holdUntil;
     bool closeWhenSent = false;
+    // From this offset of out on, one byte every kTrickleInterval; -1: at once.
+    qsizetype trickleFrom = -1;
+    // The answer being sent never ends: out is filled up again as it goes.
+    bool endless = false;
 
     // The request being read.
     bool haveHeaders = false;
@@ -164,15 +179,41 @@ void FakePrinterSystem::setPpd(const QByteArray &ppd)
     m_ppd = ppd;
 }
 
+void FakePrinterSystem::setStateMessage(const QByteArray &message)
+{
+    const std::lock_guard lock(m_mutex);
+    m_stateMessage = message;
+}
+
 QList<QByteArray> FakePrinterSystem::resourcesAsked() const
 {
     const std::lock_guard lock(m_mutex);
     return m_resources;
 }
 
-FakePrinterSystem::FakePrinterSystem(Behaviour behaviour, const QString &queue)
-    : m_ppd(ppd()), m_queue(queue), m_behaviour(behaviour)
+FakePrinterSystem::FakePrinterSystem(Behaviour behaviour, const QString &queue, Transport transport)
+    : m_ppd(ppd()), m_stateMessage("Out of paper\x1b[2J" + QByteArray(3000, 'x')), m_queue(queue), m_behaviour(behaviour)
 {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_wakeRead = wake[0];
+    m_wakeWrite = wake[1];
+    if (transport == Transport::Tcp) {
+        // A port of the system's choosing on the loopback.
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 128) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_path = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+        m_thread = std::thread([this] { serve(); });
+        return;
+    }
     if (!m_folder.isValid())
         return;
     const QString path = m_folder.filePath(QStringLiteral("cups.sock"));
@@ -183,12 +224,7 @@ FakePrinterSystem::FakePrinterSystem(Behaviour behaviour, const QString &queue)
         return;
     std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
     m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    int wake[2];
-    if (m_listener < 0 || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
-    if (::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
         || ::listen(m_listener, 128) != 0)
         return;
     m_path = path;
@@ -242,7 +278,8 @@ void FakePrinterSystem::serve()
                 // One that is closing reads nothing more.
                 short events = client.closeWhenSent ? 0 : POLLIN;
                 if (!client.out.isEmpty()) {
-                    const Clock::time_point due = std::max(trickles ? client.nextByte : now, client.holdUntil);
+                    const bool byteByByte = trickles || (client.trickleFrom >= 0 && client.outSent >= client.trickleFrom);
+                    const Clock::time_point due = std::max(byteByByte ? client.nextByte : now, client.holdUntil);
                     if (due <= now) {
                         events |= POLLOUT;
                     } else {
@@ -291,13 +328,22 @@ void FakePrinterSystem::serve()
                 }
             }
             if (open && (revents & POLLOUT) && !client.out.isEmpty()) {
-                const qsizetype count = trickles ? 1 : client.out.size() - client.outSent;
+                const bool byteByByte = trickles || (client.trickleFrom >= 0 && client.outSent >= client.trickleFrom);
+                qsizetype count = byteByByte ? 1 : client.out.size() - client.outSent;
+                if (!byteByByte && client.trickleFrom > client.outSent)
+                    count = client.trickleFrom - client.outSent;
                 const ssize_t sent = ::send(client.fd, client.out.constData() + client.outSent, size_t(count), MSG_NOSIGNAL);
                 if (sent > 0) {
                     client.outSent += sent;
-                    if (client.outSent == client.out.size()) {
+                    if (client.outSent == client.out.size() && client.endless) {
+                        // The same chunks again, from the same memory.
+                        static const QByteArray chunks = endlessChunk().repeated(16);
+                        client.out = chunks;
+                        client.outSent = 0;
+                    } else if (client.outSent == client.out.size()) {
                         client.out.clear();
                         client.outSent = 0;
+                        client.trickleFrom = -1;
                     }
                     client.nextByte = Clock::now() + kTrickleInterval;
                     if (client.out.isEmpty() && client.closeWhenSent)
@@ -408,6 +454,12 @@ void FakePrinterSystem::answer(Client &client, const QByteArray &method, const Q
         // request finds the connection closed however soon it comes.
         ::shutdown(client.fd, SHUT_RD);
         client.closeWhenSent = true;
+        // Over TCP the answer waits for the end of the connection and goes out with it, so
+        // that a client that has the answer finds the connection closed; otherwise its next
+        // request could go out before the close, which no client can tell from one the
+        // scheduler read. (Nothing to do on a unix socket, which takes no such option.)
+        const int corked = 1;
+        ::setsockopt(client.fd, IPPROTO_TCP, TCP_CORK, &corked, sizeof corked);
     }
     if (behaviour == Behaviour::ClosesThenSilent) {
         // Said in the answer's head, as a scheduler that is going away says it.
@@ -427,6 +479,12 @@ void FakePrinterSystem::answer(Client &client, const QByteArray &method, const Q
                 filler += "X-Filler-" + QByteArray::number(i) + ": " + value + "\r\n";
         }
         client.out.insert(lineEnd, filler);
+    }
+    if (behaviour == Behaviour::TricklesHeaderLine && client.out.size() > start && client.trickleFrom < 0) {
+        // The status line goes at once; the header line after it, a byte at a time.
+        const qsizetype lineEnd = client.out.indexOf("\r\n", start) + 2;
+        client.out.insert(lineEnd, "X-Trickled: " + QByteArray(kTrickledLine - 14, 't') + "\r\n");
+        client.trickleFrom = lineEnd;
     }
 }
 
@@ -449,6 +507,12 @@ bool FakePrinterSystem::refuse(Client &client, const QByteArray &method, const Q
             return false;
         m_upgradeAsked = true;
         return refusal("426 Upgrade Required", "Upgrade: TLS/1.2, TLS/1.1, TLS/1.0\r\nConnection: Upgrade\r\n");
+    case Behaviour::EndlessAnswers:
+        client.out += "HTTP/1.1 200 OK\r\nDate: " + httpDate() + "\r\nContent-Type: "
+            + (method == "GET" ? "application/vnd.cups-ppd" : "application/ipp")
+            + "\r\nTransfer-Encoding: chunked\r\n\r\n" + endlessChunk();
+        client.endless = true;
+        return true;
     case Behaviour::AnswersTheJobLate:
         if (operation == IPP_OP_SEND_DOCUMENT)
             client.holdUntil = Clock::now() + std::chrono::seconds(4);
@@ -469,7 +533,11 @@ void FakePrinterSystem::addPrinterState(ipp_t *answer, const QByteArray &request
     else
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr, "none");
     if (behaviour == Behaviour::StoppedWithLongMessage) {
-        const QByteArray message = "Out of paper\x1b[2J" + QByteArray(3000, 'x');
+        QByteArray message;
+        {
+            const std::lock_guard lock(m_mutex);
+            message = m_stateMessage;
+        }
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-state-message", nullptr, message.constData());
     }
     // As a real scheduler does, only the attributes asked for (all without a list).

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A printer system of the tests' own: a scheduler on a unix socket that speaks just enough
-// IPP and HTTP for a client to list its one queue, read the queue's PPD and hand it a job,
-// and that misbehaves on request in the ways a real one does when it hangs or breaks.
+// A printer system of the tests' own: a scheduler on a unix socket (or on TCP over the loopback,
+// as a print server elsewhere is reached) that speaks just enough IPP and HTTP for a client to
+// list its one queue, read the queue's PPD and hand it a job, and that misbehaves on request
+// in the ways a real one does when it hangs or breaks.
 //
 // It runs on a thread of its own, so the program under test may wait on it from the window's
 // thread, and it can change its behaviour at any moment (after start-up, while a dialog is
@@ -46,20 +47,30 @@ public:
         ForbidsJobs,           // answers Create-Job with 403 Forbidden
         GivesNoJobId,          // takes Create-Job with successful-ok and job-id 0
         StoppedWithoutMessage, // its printer is stopped, with reasons but no state message
-        StoppedWithLongMessage, // stopped, with a 3000-character message holding an ESC
+        StoppedWithLongMessage, // stopped, with a 3000-character message holding an ESC, or
+                                // the one setStateMessage() gives
         AnswersTheJobLate,     // answers the job's document only after 4 seconds
         ManyPrinters,          // lists 20,000 printers, its own among them
         UpgradesOnJob,         // answers the job's document with 426 Upgrade Required (to
                                // TLS), then never answers a new connection
+        TricklesHeaderLine,    // sends the status line of every answer at once, then a header
+                               // line of 400 bytes one byte every 50 ms
+        EndlessAnswers,        // answers every request with 200 OK and an endless chunked
+                               // body, sent as fast as the client reads
     };
 
+    // Where the scheduler listens: a unix socket of its own, or a TCP port on 127.0.0.1.
+    enum class Transport { UnixSocket, Tcp };
+
     explicit FakePrinterSystem(Behaviour behaviour = Behaviour::Answers,
-                               const QString &queue = QStringLiteral("FinePrint"));
+                               const QString &queue = QStringLiteral("FinePrint"),
+                               Transport transport = Transport::UnixSocket);
     ~FakePrinterSystem();
     FakePrinterSystem(const FakePrinterSystem &) = delete;
     FakePrinterSystem &operator=(const FakePrinterSystem &) = delete;
 
-    // Empty when the socket could not be set up.
+    // What CUPS_SERVER names: the socket's path, or "127.0.0.1:port" over TCP. Empty when the
+    // socket could not be set up.
     QString socketPath() const { return m_path; }
     QString queue() const { return m_queue; }
 
@@ -83,6 +94,8 @@ public:
     static QByteArray hugePpd(int papers);
     // The queue is described by this PPD from now on, in place of ppd().
     void setPpd(const QByteArray &ppd);
+    // The printer-state-message of the stopped printer (StoppedWithLongMessage) from now on.
+    void setStateMessage(const QByteArray &message);
     // The request paths the scheduler was asked for, decoded as a scheduler decodes them
     // ("/printers/教室.ppd" however the client encoded it).
     QList<QByteArray> resourcesAsked() const;
@@ -103,6 +116,7 @@ private:
     std::vector<ipp_t *> m_keptAnswers;
     mutable std::mutex m_mutex; // for the PPD and the paths asked
     QByteArray m_ppd;
+    QByteArray m_stateMessage;
     QList<QByteArray> m_resources;
     QTemporaryDir m_folder;
     QString m_path;

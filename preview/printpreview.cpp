@@ -231,7 +231,7 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
         throwNoPrinter(m_printer);
     const int count = pageCount();
     if (count == 0)
-        throw UserError(QStringLiteral("印刷する頁がないため、印刷できません"));
+        throw UserError(QStringLiteral("印刷するページがないため、印刷できません"));
 
     QPrinter &printer = m_printer.printer();
     // The dialog asks the printer system for its printers even when it last printed to a file.
@@ -255,7 +255,7 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
 
     const std::vector<int> pages = choosePages(pageChoiceFrom(printer), count);
     if (pages.empty())
-        throw UserError(QStringLiteral("選ばれた範囲に頁がないため、何も印刷しませんでした"));
+        throw UserError(QStringLiteral("選んだ範囲にページがないため、何も印刷しませんでした"));
     return printPages(pages);
 }
 

@@ -133,7 +133,7 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
         // what came was no answer.
         detail = QStringLiteral("返事が読めません");
         if (const int error = connection.cups()->httpError(connection.http()))
-            detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
+            detail += QStringLiteral("。%1").arg(systemErrorText(error));
         message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに読める返事をしなかったため、%3。"
                                  "印刷システムの状態を確かめてから、%2")
                       .arg(what, after, cannot);

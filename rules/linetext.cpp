@@ -106,7 +106,8 @@ QString messageLineText(QStringView text)
     QString kept;
     kept.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
-        if (text[i] == kEscape || within(text[i], 0x80, 0x9F)) {
+        // Next line (U+0085) breaks the line, as in lineText().
+        if (text[i] == kEscape || (within(text[i], 0x80, 0x9F) && text[i] != QChar(0x85))) {
             i = sequenceEnd(text, i);
             continue;
         }

@@ -368,8 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a message of its own the printer's reasons are said.
         StoppedRow{"with_reasons_but_no_message", Behaviour::StoppedWithoutMessage,
                    QStringLiteral("paused, media-empty-error")},
+        // The escape sequence goes whole: not even its "[2J" is left.
         StoppedRow{"with_a_3000_character_message_holding_an_escape", Behaviour::StoppedWithLongMessage,
-                   QStringLiteral("Out of paper")}),
+                   QStringLiteral("Out of paperxxxx")}),
     [](const ::testing::TestParamInfo<StoppedRow> &info) { return std::string(info.param.name); });
 
 // A scheduler that starts asking for a password while the print dialog is open, as the

@@ -15,8 +15,8 @@ QString japaneseReason(int error)
 {
     switch (error) {
     case EACCES:
-        return QStringLiteral("アクセスが許可されていません");
     case EPERM:
+        return QStringLiteral("アクセスが許可されていません");
     case EROFS:
         return QStringLiteral("読み取り専用のファイルシステムです");
     case ENOSPC:
@@ -56,11 +56,11 @@ QString japaneseReason(int error)
     case ESPIPE:
         return QStringLiteral("位置を移動できないファイルです");
     case EMFILE:
-        return QStringLiteral("開いているファイルが多すぎます");
     case ENFILE:
+        return QStringLiteral("開いているファイルが多すぎます");
     case ENOMEM:
-        return QStringLiteral("メモリが不足しています");
     case ENOBUFS:
+        return QStringLiteral("メモリが不足しています");
     case EINVAL:
         return QStringLiteral("無効な引数です");
     case EOPNOTSUPP:

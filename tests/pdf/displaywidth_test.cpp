@@ -162,10 +162,10 @@ TEST(WrapToWidthTest, breaksBetweenPhrasesOnly)
     } cases[] = {
         {"kana before kanji", u"最大値を上げて広げます"_s, 10, {u"最大値を"_s, u"上げて"_s, u"広げます"_s}},
         {"a kanji compound is one word", u"問題用紙と解答用紙"_s, 12, {u"問題用紙と"_s, u"解答用紙"_s}},
-        {"a katakana word is one word", u"ヒントなし、日付の欄なし"_s, 10, {u"ヒントなし、"_s, u"日付の欄なし"_s}},
+        {"a katakana word is one word", u"ヒントなし、日付の欄なし"_s, 12, {u"ヒントなし、"_s, u"日付の欄なし"_s}},
         {"numbers stay with their labels", u"最小値 1、最大値 12、問題番号 1）。"_s, 14,
          {u"最小値 1、"_s, u"最大値 12、"_s, u"問題番号 1）。"_s}},
-        {"a number with its counter", u"問題用紙と解答用紙の 2 ページです。"_s, 24,
+        {"a number with its counter", u"問題用紙と解答用紙の 2 ページです。"_s, 26,
          {u"問題用紙と"_s, u"解答用紙の 2 ページです。"_s}},
         {"a quotation with its particle", u"「あり」なら順に並べます"_s, 12, {u"「あり」なら"_s, u"順に並べます"_s}},
         {"a word with its particle", u"同じ問題の PDF になります"_s, 14, {u"同じ問題の"_s, u"PDF になります"_s}},
@@ -238,7 +238,7 @@ TEST(LayOutTermsTest, textsBesideTheirTermsOrUnderThem)
                            u"  --number, --first-number <n>"_s, blanks(26) + u"最初の問題番号。"_s}));
     // Too little room for a column at all: every text under its term.
     EXPECT_EQ(layOutTerms(rows, 26, 2),
-              (QStringList{u"  -h, --help"_s, blanks(6) + u"この説明を表示しま"_s, blanks(6) + u"す。"_s,
+              (QStringList{u"  -h, --help"_s, blanks(6) + u"この説明を"_s, blanks(6) + u"表示します。"_s,
                            u"  --number, --first-number <n>"_s, blanks(6) + u"最初の問題番号。"_s}));
 }
 

@@ -20,7 +20,7 @@ const QString kCannotFinish = QStringLiteral(
     "PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作成していません。\n");
 const QString kDiskFull = QStringLiteral("ディスクの空きが足りません [No space left on device]");
 const QString kTooLarge = QStringLiteral("ファイルの大きさが上限を超えました [File too large]");
-const QString kInputOutput = QStringLiteral("入出力エラーが起きました [Input/output error]");
+const QString kInputOutput = QStringLiteral("入出力エラーが発生しました [Input/output error]");
 
 // Whatever stands under the name is kept exactly as it was.
 TEST_F(PdfCommandTest, AnExistingFileIsNeverReplaced)

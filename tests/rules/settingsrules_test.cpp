@@ -188,7 +188,7 @@ TEST(LineTextTest, controlSequencesOfAMessageGoWhole)
         {"a colour", u"\x1b[31mOut of paper\x1b[0m"_s, u"Out of paper"_s},
         {"a colour with parameters, a clear screen", u"A\x1b[1;37;41mB\x1b[2JC"_s, u"ABC"_s},
         {"a private mode", u"A\x1b[?25lB"_s, u"AB"_s},
-        {"a title ended by BEL", u"A\x1b]0;title\x07B"_s, u"AB"_s},
+        {"a title ended by BEL", u"A\x1b]0;title\x07" "B"_s, u"AB"_s},
         {"a link ended by ESC \\", u"A\x1b]8;;http://x/\x1b\\B"_s, u"AB"_s},
         {"a device control string ended by ST", u"A\x1bPq#0\u009cB"_s, u"AB"_s},
         {"a string without its end: only the introducer goes", u"A\x1b]0;B"_s, u"A0;B"_s},

@@ -500,7 +500,7 @@ const FaultRow kFaults[] = {
     {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),
      kPrinterJobAnswerTime},
     {"redirects_every_request", Onset::FromTheStart, Behaviour::Redirects, false,
-     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別の場所へ回した"), 0ms},
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別のサーバーへ転送した"), 0ms},
     {"asks_for_a_password", Onset::FromTheStart, Behaviour::AsksForPassword, false,
      QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
     {"asks_for_a_password_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::AsksForPassword, true,

@@ -16,6 +16,7 @@
 #include "preview/printpreview.h"
 #include "render/fontsetup.h"
 #include "render/pagesurface.h"
+#include "render/pdfpagewriter.h"
 #include "render/polygonfigure.h"
 #include "worksheet/worksheetdocument.h"
 #include "rules/numberconversion.h"
@@ -353,7 +354,11 @@ int TForm1::puzzlesWithOtherAnswers() const
 
 void TForm1::btnPreviewClick()
 {
-    QuestionNumber = WorksheetNumber(toInt32(edtPrintNum->text()));
+    const WorksheetNumber number(toInt32(edtPrintNum->text()));
+    // A SOURCE_DATE_EPOCH that is no date would refuse the print: said now, before a preview
+    // opens, not after 印刷.
+    (void)sourceDateEpoch();
+    QuestionNumber = number;
 
     const PageFrame frame = printerPageFrameNow();
 

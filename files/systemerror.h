@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the system said, in the program's words: the reasons a file could not be made or
-// written, in Japanese for the common ones, with the system's own text in brackets for
-// whoever looks after the machine; other reasons in the system's words alone.
+// written, or the printer system could not be reached, in Japanese, with the system's own text
+// in brackets for whoever looks after the machine.
 
 #include <QString>
 

@@ -68,55 +68,134 @@ struct Piece
     int width = 0;
 };
 
+// Characters that only steer the line breaking and are not shown: a word joiner keeps the
+// characters beside it together, a no-break space is shown as a blank.
+constexpr char16_t kWordJoiner = 0x2060;
+constexpr char16_t kNoBreakSpace = 0x00A0;
+
+QString shownText(QString text)
+{
+    text.remove(QChar(kWordJoiner));
+    text.replace(QChar(kNoBreakSpace), u' ');
+    return text;
+}
+
+char32_t characterAt(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    return text[i].unicode();
+}
+
+qsizetype characterBefore(QStringView text, qsizetype i)
+{
+    return i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate() ? i - 2 : i - 1;
+}
+
+bool isDigit(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit;
+}
+
+// Where Japanese may be broken without a blank, once Unicode's line breaking allows it there.
+// After a stop (「、」「。」「・」) always; after a closing mark (「）」「」」) where no particle
+// follows (「「あり」なら」 is one phrase). Between two other Japanese characters, where a
+// phrase ends: before an opening mark, and where the kana of a phrase's ending (a particle, a
+// verb's ending) meet the kanji or katakana that begin the next one: 「最大値を｜上げて｜
+// 広げます」. Japanese words are written without blanks, so this is how a line is broken
+// between words and never inside one; a word that holds such a meeting itself (掛け算) is
+// written with word joiners. With `phrases` unset, every place between Japanese characters is
+// taken: for a phrase wider than the line.
+bool breaksJapanese(char32_t before, bool wideBefore, char32_t after, bool wideAfter, bool phrases)
+{
+    if (!wideBefore)
+        return false;
+    const bool kanaAfter = QChar::script(after) == QChar::Script_Hiragana;
+    switch (QChar::category(before)) {
+    case QChar::Punctuation_Other:
+        return true;
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+        return !phrases || !kanaAfter;
+    default:
+        break;
+    }
+    if (!wideAfter)
+        return false;
+    if (!phrases)
+        return true;
+    const QChar::Category next = QChar::category(after);
+    if (next == QChar::Punctuation_Open || next == QChar::Punctuation_InitialQuote)
+        return true;
+    return QChar::script(before) == QChar::Script_Hiragana && !kanaAfter;
+}
+
 // The places Unicode's line breaking allows (Japanese included: never before a closing mark,
-// a stop or a small kana, never after an opening mark), taken where they follow a blank or
-// stand between two wide characters, so that a run of Latin letters, digits and signs (a
-// word, an option, a file name, an address) is never broken.
-std::vector<Piece> piecesOf(QStringView paragraph)
+// a stop or a small kana, never after an opening mark, never beside a word joiner or a no-break
+// space), taken at a blank and between Japanese characters as breaksJapanese() says, so that
+// a run of Latin letters, digits and signs (a word, an option, a file name, an address) is
+// never broken. A number keeps the words on either side of its blanks ("問題番号 1",
+// "2 ページ", "--count 10"), and a word keeps the particle after its blank ("PDF に"),
+// unless `phrases` is unset.
+std::vector<Piece> piecesOf(QStringView paragraph, bool phrases)
 {
     const Utf8Widths widths;
-    const auto wideAt = [&](qsizetype i) {
-        char32_t c = paragraph[i].unicode();
-        if (paragraph[i].isHighSurrogate() && i + 1 < paragraph.size() && paragraph[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(paragraph[i], paragraph[i + 1]);
-        return widths.columnsOf(c) == 2;
-    };
-    const auto characterBefore = [&](qsizetype i) {
-        return i >= 2 && paragraph[i - 1].isLowSurrogate() && paragraph[i - 2].isHighSurrogate() ? i - 2 : i - 1;
-    };
+    const auto wideAt = [&](qsizetype i) { return widths.columnsOf(characterAt(paragraph, i)) == 2; };
     std::vector<Piece> pieces;
-    Piece piece;
+    QString blanks;
     qsizetype start = 0;
+    // The text from the last break to this one, its blanks at the end left for the next piece.
     const auto takeUpTo = [&](qsizetype end) {
-        for (qsizetype i = start; i < end; ++i) {
-            if (isBlank(paragraph[i])) {
-                if (!piece.text.isEmpty()) {
-                    pieces.push_back(std::move(piece));
-                    piece = Piece{};
-                }
-                piece.blanks += u' ';
-            } else {
-                piece.text += paragraph[i];
-            }
+        qsizetype textEnd = end;
+        while (textEnd > start && isBlank(paragraph[textEnd - 1]))
+            --textEnd;
+        QString text = paragraph.sliced(start, textEnd - start).toString();
+        text.replace(u'\t', u' ');
+        if (!text.isEmpty()) {
+            pieces.push_back({blanks, text, 0});
+            blanks.clear();
         }
+        blanks += QString(end - textEnd, u' ');
         start = end;
     };
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph.toString());
     for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < paragraph.size(); at = breaks.toNextBoundary()) {
-        const qsizetype before = characterBefore(at);
-        if (!isBlank(paragraph[before]) && !(wideAt(before) && wideAt(at)))
+        const qsizetype before = characterBefore(paragraph, at);
+        if (isBlank(paragraph[before])) {
+            qsizetype word = before;
+            while (word > start && isBlank(paragraph[word - 1]))
+                --word;
+            const bool particle = QChar::script(characterAt(paragraph, at)) == QChar::Script_Hiragana;
+            if (phrases && (particle || isDigit(paragraph[at]) || (word > 0 && isDigit(paragraph[word - 1]))))
+                continue;
+        } else if (!breaksJapanese(characterAt(paragraph, before), wideAt(before), characterAt(paragraph, at),
+                                   wideAt(at), phrases)) {
             continue;
-        takeUpTo(at);
-        if (!piece.text.isEmpty()) {
-            pieces.push_back(std::move(piece));
-            piece = Piece{};
         }
+        takeUpTo(at);
     }
     takeUpTo(paragraph.size());
-    if (!piece.text.isEmpty())
-        pieces.push_back(std::move(piece));
     for (Piece &p : pieces)
-        p.width = columnsOf(p.text);
+        p.width = columnsOf(shownText(p.text));
+    return pieces;
+}
+
+// The pieces of a paragraph: its phrases, and a phrase too wide for a line of `room` columns
+// broken further between its characters, so that a long phrase still keeps to the width.
+std::vector<Piece> linePiecesOf(QStringView paragraph, int room)
+{
+    std::vector<Piece> pieces;
+    for (Piece &phrase : piecesOf(paragraph, true)) {
+        if (phrase.width <= room) {
+            pieces.push_back(std::move(phrase));
+            continue;
+        }
+        // A blank that keeps a term together (keptTogether()) may break it here.
+        std::vector<Piece> parts = piecesOf(QString(phrase.text).replace(QChar(kNoBreakSpace), u' '), false);
+        parts.front().blanks = phrase.blanks;
+        for (Piece &part : parts)
+            pieces.push_back(std::move(part));
+    }
     return pieces;
 }
 
@@ -125,7 +204,7 @@ void wrapParagraph(QStringView paragraph, int width, int indent, int hangingInde
     QString line(indent, u' ');
     int lineWidth = indent;
     bool empty = true;
-    for (const Piece &piece : piecesOf(paragraph)) {
+    for (const Piece &piece : linePiecesOf(paragraph, width - std::max(indent, hangingIndent))) {
         // Blanks before the first word of the paragraph are part of it; at a break they go.
         const int blanks = int(piece.blanks.size());
         if (!empty && lineWidth + blanks + piece.width > width) {
@@ -137,7 +216,7 @@ void wrapParagraph(QStringView paragraph, int width, int indent, int hangingInde
             line += piece.blanks;
             lineWidth += blanks;
         }
-        line += piece.text;
+        line += shownText(piece.text);
         lineWidth += piece.width;
         empty = false;
     }
@@ -189,6 +268,21 @@ constexpr int kTermGap = 2;
 constexpr int kTextIndentUnderTerm = 4;
 
 } // namespace
+
+QString keptTogether(QStringView text)
+{
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isBlank(text[i])) {
+            kept += QChar(kNoBreakSpace);
+            continue;
+        }
+        if (i > 0 && !text[i].isLowSurrogate() && !isBlank(text[i - 1]))
+            kept += QChar(kWordJoiner);
+        kept += text[i];
+    }
+    return kept;
+}
 
 int displayWidth(QStringView text)
 {

@@ -6,12 +6,17 @@
 //
 // A terminal gives a Japanese (wide or full-width) character two columns and every other
 // printing character one; combining marks and zero-width characters take none. The columns are
-// the C library's for UTF-8, whatever the user's locale. Text is wrapped the way Japanese is
-// set, where Unicode's line breaking (Qt's QTextBoundaryFinder) allows it: a line may end at a
-// space or between two Japanese characters, but never inside a run of Latin letters, digits
-// and signs (a word, an option, a file name), never before a closing mark or a small kana
-// ("。", "）", "ー", "っ") and never after an opening one ("（", "「"). A word wider than the
-// whole line stands alone on a line of its own.
+// the C library's for UTF-8, whatever the user's locale. Text is wrapped where Unicode's line
+// breaking (Qt's QTextBoundaryFinder) allows it, and between words only: at a blank, after a
+// Japanese mark (「、」「。」「）」), before an opening one, and where the kana that end a
+// Japanese phrase meet the kanji or katakana of the next ("最大値を｜上げて"). So a line never
+// breaks inside a run of Latin letters, digits and signs (a word, an option, a file name),
+// never before a closing mark or a small kana ("。", "）", "ー", "っ") and never after an
+// opening one ("（", "「"). Only a phrase wider than the whole line is broken between its
+// characters; a word wider than the line stands alone on a line of its own.
+//
+// A text keeps a word or a term whole with word joiners (U+2060) and no-break spaces
+// (keptTogether()); they steer the wrapping and are shown as nothing and as a blank.
 //
 // Command lines are wrapped at the blanks between their words only (a quoted word stays
 // whole, an option stays with its value), each broken line ending in " \" so that the lines
@@ -23,6 +28,9 @@
 #include <QStringView>
 
 namespace zanomi {
+
+// The text as one unbreakable piece: "multiply 掛け算" never comes apart at a line's end.
+[[nodiscard]] QString keptTogether(QStringView text);
 
 // Columns a terminal gives the text.
 [[nodiscard]] int displayWidth(QStringView text);

@@ -32,16 +32,30 @@ extern "C" void stopRequested(int signal)
     g_stopSignal = signal;
 }
 
-// The window's error report, on standard error: the message with its full stop.
+// A message as the command writes it: its first line (what went wrong, and what to do) ends
+// with "。" as a Japanese sentence does; the lines after it, the system's own words in
+// brackets, stay as they are.
+QString commandSentence(const QString &message)
+{
+    const qsizetype lineEnd = message.indexOf(u'\n');
+    QString first = message.left(lineEnd < 0 ? message.size() : lineEnd);
+    while (first.endsWith(u' ') || first.endsWith(u'.'))
+        first.chop(1);
+    if (!first.isEmpty() && !first.endsWith(u'。') && !first.endsWith(u'！') && !first.endsWith(u'？'))
+        first += u'。';
+    return lineEnd < 0 ? first : first + message.mid(lineEnd);
+}
+
+// A refusal on standard error, in the words the window would show.
 void reportRefusal(const QString &message)
 {
-    writeError(reportText(message));
+    writeError(commandSentence(message));
 }
 
 void reportUsage(const QString &message)
 {
-    writeError(message);
-    writeError(QStringLiteral("使い方は zanomi-pdf --help で表示できます。"));
+    writeError(commandSentence(message));
+    writeError(QStringLiteral("使い方は zanomi-pdf --help で確認できます。"));
 }
 
 // Lines at most this many columns wide: the terminal's width, 80 when not on a terminal.
@@ -77,7 +91,7 @@ public:
         // Asked again while the finished document waits for its reader: nothing new to show.
         if (m_shown && pagesWritten != m_pagesShown) {
             m_pagesShown = pagesWritten;
-            writeText(QStringLiteral("\r作成中: %1 / %2 頁").arg(pagesWritten).arg(pageCount), stderr);
+            writeText(QStringLiteral("\r作成中: %1 / %2 ページ").arg(pagesWritten).arg(pageCount), stderr);
             m_open = true;
         }
         return g_stopSignal == 0;
@@ -114,11 +128,11 @@ void writeWorksheets(const QString &fileName, const BatchRequest &request)
         throw UserError(problem);
     const PrinterPage printer;
     if (printer.printerSystemSilent())
-        writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
-                                  "用紙の端から 5 mm の余白で作ります。"));
+        writeError(QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタがない場合と同じく、"
+                                  "用紙の周りに 5 mm の余白を取って作ります。"));
     else if (!printer.printerSystemRefusal().isEmpty())
-        writeError(QStringLiteral("印刷システム（CUPS）がプリンタの一覧を返さなかったため、プリンタのない場合と同じく"
-                                  "用紙の端から 5 mm の余白で作ります。\n")
+        writeError(QStringLiteral("印刷システム（CUPS）がプリンタの一覧を返さなかったため、プリンタがない場合と同じく、"
+                                  "用紙の周りに 5 mm の余白を取って作ります。\n")
                    + printer.printerSystemRefusal());
     const PageFrame frame = pageFrameFor(printer);
     ProgressLine progress(batch);
@@ -169,10 +183,10 @@ int runPdfCommand(const CommandStart &start)
         // place (see reserveStandardStreams()).
         if (start.outputClosed)
             return refuseToRun(QStringLiteral("標準出力が閉じられているため、PDF を書き出せません。"
-                                              "ファイルの名前を指定するか、書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください"));
+                                              "ファイル名を指定するか、出力先を開いてから実行してください（zanomi-pdf - > 問題.pdf）"));
         // A PDF on the terminal would only fill the screen with unreadable bytes.
         if (isatty(STDOUT_FILENO))
-            return refuseToRun(QStringLiteral("PDF は端末には書き出しません。ファイルに書くか（zanomi-pdf - > 問題.pdf）、"
+            return refuseToRun(QStringLiteral("PDF は端末には書き出しません。ファイルにリダイレクトするか（zanomi-pdf - > 問題.pdf）、"
                                               "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）"));
     }
 

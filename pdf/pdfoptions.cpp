@@ -41,24 +41,23 @@ const Choice kOperationChoice = windowChoice<Operation>(
 const Choice kNumbersChoice = windowChoice<NumberKind>(
     QStringLiteral("numbers"),
     {QStringLiteral("consecutive"), QStringLiteral("arbitrary"), QStringLiteral("zero-sum")});
-// Item 0 of the placement is "なし" (shuffled), item 1 "あり" (in order); the command says
-// what they do.
-const Choice kRunChoice{QStringLiteral("run"),
-                        {QStringLiteral("shuffled"), QStringLiteral("in-order")},
-                        QStringLiteral("連続した数の並べ方"),
-                        {QStringLiteral("混ぜる"), QStringLiteral("順に並べる")}};
+// Item 0 of the placement is "なし" (shuffled), item 1 "あり" (in order); the help says what
+// they do.
+const Choice kRunChoice = windowChoice<Placement>(QStringLiteral("run"),
+                                                  {QStringLiteral("shuffled"), QStringLiteral("in-order")});
 
-// "title: name word（既定）, name word, …。", the default first, the rest in item order.
+// "title: name word（既定）、name word、…。", the default first, the rest in item order. Each
+// name stays on the line of its word when the help is wrapped.
 template <typename Kind>
 QString choiceHelp(const Choice &choice, Kind initial)
 {
     const int first = itemIndexOf(initial);
-    QStringList items{choice.names[first] + u' ' + choice.words[first] + QStringLiteral("（既定）")};
+    QStringList items{keptTogether(choice.names[first] + u' ' + choice.words[first]) + QStringLiteral("\u2060（既定）")};
     for (int index = 0; index < choice.names.size(); ++index) {
         if (index != first)
-            items << choice.names[index] + u' ' + choice.words[index];
+            items << keptTogether(choice.names[index] + u' ' + choice.words[index]);
     }
-    return choice.title + QStringLiteral(": ") + items.join(QStringLiteral(", ")) + QChar(u'。');
+    return choice.title + QStringLiteral(": ") + items.join(QChar(u'、')) + QChar(u'。');
 }
 
 template <typename Kind>
@@ -69,8 +68,8 @@ std::optional<Kind> chosen(const QCommandLineParser &parser, const Choice &choic
     const QString value = displayFileName(parser.value(choice.optionName));
     const qsizetype index = choice.names.indexOf(value.trimmed().toLower());
     if (index < 0)
-        throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（'%3' は指定できません）")
-                             .arg(choice.optionName, choice.names.join(QStringLiteral(", ")), value));
+        throw UsageError(QStringLiteral("--%1 には %2 のどれかを指定してください（「%3」は指定できません）。")
+                             .arg(choice.optionName, choice.names.join(QChar(u'、')), value));
     return choiceAt<Kind>(int(index));
 }
 
@@ -84,59 +83,65 @@ struct HelpExample
 QStringList helpClosingParagraphs()
 {
     const WorksheetSettings &initial = kInitialSettings;
+    const auto whole = [](const QString &setting) { return keptTogether(setting); };
     return {
-        QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、"
-                       "ヒント%5、日付の欄%6、最小値 %7、最大値 %8、問題番号 %9）。")
-                .arg(captionText(initial.choices.polygonKind), captionText(initial.choices.operation),
-                     captionText(initial.choices.numberKind), kRunChoice.words[itemIndexOf(initial.choices.placement)],
-                     captionText(initial.choices.hint), captionText(initial.choices.dateLine),
+        QStringLiteral("既定値は設定画面の初期値と同じです（%1、%2、%3、%4、%5、%6、最小値 %7、最大値 %8、"
+                       "問題番号 %9）。")
+                .arg(whole(captionText(initial.choices.polygonKind)), whole(captionText(initial.choices.operation)),
+                     whole(captionText(initial.choices.numberKind)),
+                     whole(settingTitle<Placement>() + captionText(initial.choices.placement)),
+                     whole(QStringLiteral("ヒント") + captionText(initial.choices.hint)),
+                     whole(QStringLiteral("日付の欄") + captionText(initial.choices.dateLine)),
                      toQString(initial.minText), toQString(initial.maxText), toQString(initial.firstNumberText))
-            + QStringLiteral("設定画面と同じ規則が働きます。最小値が最大値より大きければ 2 つを入れ替え、"
+            + QStringLiteral("設定画面と同じ規則で処理します。最小値が最大値より大きければ 2 つを入れ\u2060替え、"
                              "範囲が多角形に対して狭すぎれば最大値を上げて広げます。問題文の 2 行は、"
-                             "指定がなければ設定から作ります。設定画面で受け付けない設定は、"
-                             "設定画面と同じメッセージを出して断り、ファイルは書きません。"),
-        QStringLiteral("頁の見出し（問題番号と名前の欄）は、このプログラムのプリンタの印刷できる範囲の中に"
-                       "置きます。このプログラムのプリンタは、「FinePrint」という文字列に名前が含まれる"
-                       "プリンタ（FinePrint、Print など。大文字と小文字は区別せず、いくつもあれば名前の順で"
-                       "最初のもの）で、それがなければ既定のプリンタです。プリンタがなければ、見出しは"
-                       "用紙の端から 5 mm 内側に置きます。"),
+                             "指定がなければ設定から作ります。設定画面で受け\u2060付けない設定はエラーになり、"
+                             "設定画面と同じメッセージを出して、ファイルは作成しません。"),
+        QStringLiteral("ページの見出し（問題番号と名前の欄）は、このプログラムが使うプリンタの印刷できる範囲の中に"
+                       "置きます。このプログラムが使うプリンタは、名前が「FinePrint」という文字列の一部に"
+                       "なっているプリンタ（FinePrint、Print など。大文字と小文字は区別せず、複数あれば名前順で"
+                       "最初のもの）で、それがなければ既定のプリンタです。既定のプリンタは、環境変数 LPDEST、"
+                       "環境変数 PRINTER、lpoptions の既定、印刷システム（CUPS）の既定の順に決めます。"
+                       "プリンタがなければ、用紙の周りに 5 mm の余白を取り、見出しはその余白からさらに 5 mm "
+                       "内側（用紙の端から 10 mm）に置きます。"),
         QStringLiteral("環境変数 SOURCE_DATE_EPOCH に 1970年1月1日 0時（UTC）からの秒数が入っていれば、"
                        "その日時を PDF の作成日時にします。同じ設定と --seed なら、何度作ってもまったく同じ"
-                       "ファイルになります。日時として使えない値なら、作らずに断ります。"),
+                       "ファイルになります。日時として使えない値のときはエラーになり、ファイルは作成しません。"),
     };
 }
 
 const QList<HelpExample> kHelpExamples{
     {QStringLiteral("zanomi-pdf 問題.pdf"),
-     QStringLiteral("既定の設定で 1 枚分（問題用紙と解答用紙の 2 頁）を作ります。")},
+     QStringLiteral("既定の設定で 1 枚分（問題用紙と解答用紙の 2 ページ）を作ります。")},
     {QStringLiteral("zanomi-pdf --polygon square --operation multiply --min 2 --max 15 --number 21 --count 10 二学期.pdf"),
-     QStringLiteral("正方形・掛け算の問題No.21～30 の 10 枚（20 頁）を作ります。")},
+     QStringLiteral("正方形・掛け\u2060算の問題No.21～30 の 10 枚（20 ページ）を作ります。")},
     {QStringLiteral("zanomi-pdf --numbers zero-sum --hint --count 30 --answers-last --seed 2024 まとめ.pdf"),
-     QStringLiteral("問題用紙 30 頁の後に解答用紙 30 頁を並べます。同じ設定と --seed なら、"
+     QStringLiteral("問題用紙 30 ページの後に解答用紙 30 ページを並べます。同じ設定と --seed なら、"
                     "何度作っても同じ問題になります。")},
     {QStringLiteral("zanomi-pdf --line1 \"　次の数を入れなさい。\" --line2 \"(1～12)\" 練習.pdf"),
-     QStringLiteral("問題文の 2 行を自分の文にします。")},
+     QStringLiteral("問題文の 2 行を自分で決めた文にします。")},
     {QStringLiteral("zanomi-pdf --count 5 - | lp -d 教室"),
      QStringLiteral("ファイルを作らずに、5 枚をプリンタ「教室」で印刷します。")},
 };
 
 const QString kHelpExitCodes = QStringLiteral(
-    "終了コード: 0 作成した。1 設定を断った、またはファイルを書けなかった。2 コマンドの書き方が"
-    "誤っている。129・130・143 端末の切断、Ctrl+C、終了の合図で中断した。");
+    "終了コード: 0: 作成しました。1: 設定を受け\u2060付けられないか、ファイルを書けませんでした。"
+    "2: オプションや引数の指定に誤りがあります。129・130・143: 端末の切断、Ctrl+C、"
+    "終了シグナルで中断しました。");
 
 const QString kDescription = QStringLiteral(
-    "Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n"
-    "印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。");
+    "Zanomi の問題用紙と解答用紙を PDF ファイルに書き\u2060出します。\n"
+    "印刷したときと同じページを、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。");
 const QString kFileArgument = QStringLiteral("file.pdf");
 const QString kFileArgumentText = QStringLiteral(
-    "作る PDF ファイル。同じ名前のファイルがすでにあれば、上書きせずに断ります。"
-    "「-」なら標準出力に書き出します（端末には書き出しません）。");
+    "作る PDF ファイル。同じ名前のファイルがすでにあるときは、上書きせずにエラーになります。"
+    "「-」を指定すると標準出力に書き\u2060出します（端末には書き\u2060出しません）。");
 
 QList<QCommandLineOption> commandOptions()
 {
     return {
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")},
-        {QStringLiteral("version"), QStringLiteral("版と使用許諾を表示します。")},
+        {QStringLiteral("version"), QStringLiteral("バージョンとライセンスを表示します。")},
         {kPolygonChoice.optionName, choiceHelp(kPolygonChoice, kInitialSettings.choices.polygonKind),
          QStringLiteral("kind")},
         {kOperationChoice.optionName, choiceHelp(kOperationChoice, kInitialSettings.choices.operation),
@@ -145,12 +150,15 @@ QList<QCommandLineOption> commandOptions()
          QStringLiteral("kind")},
         {kRunChoice.optionName,
          choiceHelp(kRunChoice, kInitialSettings.choices.placement)
-             + QStringLiteral("%1のときだけ働きます。").arg(captionText(NumberKind::Consecutive)),
+             + QStringLiteral("「%1」なら連続した数を多角形の周りに順に並べ、「%2」なら順序を決めずに置きます。"
+                              "%3が%4のときだけ有効です。")
+                   .arg(captionText(Placement::InOrder), captionText(Placement::Shuffled),
+                        settingTitle<NumberKind>(), keptTogether(captionText(NumberKind::Consecutive))),
          QStringLiteral("order")},
-        {QStringLiteral("hint"), QStringLiteral("各問題の頂点の数を 1 つ、ヒントとして書き入れます。")},
+        {QStringLiteral("hint"), QStringLiteral("各問題の頂点の数を 1 つ、ヒントとして書き\u2060入れます。")},
         {QStringLiteral("unique"),
          QStringLiteral("答えが 1 つに決まる問題だけを作ります（--hint と一緒なら、ヒントで 1 つに決まる問題）。"
-                        "作れない設定では断ります。")},
+                        "そのような問題を作れない設定はエラーになります。")},
         {QStringLiteral("date-line"), QStringLiteral("日付（月・日・曜日）と、解くのにかかった時間（分・秒）を書く欄を入れます。")},
         {{QStringLiteral("min"), QStringLiteral("minimum")},
          QStringLiteral("最小値（既定 %1）。例: --min 5").arg(toQString(kInitialSettings.minText)),
@@ -171,7 +179,7 @@ QList<QCommandLineOption> commandOptions()
          QStringLiteral("問題文の 2 行目（全角 31 文字まで）。指定がなければ設定から作ります。"),
          QStringLiteral("text")},
         {QStringLiteral("count"),
-         QStringLiteral("作る枚数（既定 1、%1 まで）。1 枚は問題用紙と解答用紙の 2 頁です。例: --count 10")
+         QStringLiteral("作る枚数（既定 1、%1 まで）。1 枚は問題用紙と解答用紙の 2 ページです。例: --count 10")
              .arg(kMaxBatchCount),
          QStringLiteral("k")},
         {QStringLiteral("answers-last"),
@@ -237,7 +245,7 @@ QString versionText()
     return QStringLiteral(
         "zanomi-pdf " ZANOMI_VERSION "\n"
         "Copyright (C) 2026 The Zanomi developers\n"
-        "使用許諾: GNU GPL 第 3 版またはそれ以降の版 (GPL-3.0-or-later) <https://www.gnu.org/licenses/gpl.html>\n"
+        "ライセンス: GNU GPL バージョン 3 またはそれ以降 (GPL-3.0-or-later) <https://www.gnu.org/licenses/gpl.html>\n"
         "これはフリーソフトウェアです。自由に変更し、再配布できます。\n"
         "法律が許す範囲で、保証は一切ありません。\n");
 }
@@ -252,7 +260,7 @@ QString optionValue(const QCommandLineParser &parser, const QString &name)
     const QString value = parser.value(name);
     if (holdsUndecodedBytes(value))
         throw UserError(QStringLiteral("--%1 の値「%2」には文字として読めないバイトがあります。"
-                                       "端末の文字コード（%3）で指定してください")
+                                       "端末の文字コード（%3）で指定してください。")
                             .arg(name, displayFileName(value), LocaleEncoding::current().name()));
     return value;
 }

@@ -36,15 +36,15 @@ const QByteArray kHiddenPrefix = QByteArrayLiteral(".zanomi-pdf-");
 
 UserError alreadyThere(const QString &fileName)
 {
-    return UserError(QStringLiteral("ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
-                                    "今のファイルを移すか消してからもう一度作ってください")
+    return UserError(QStringLiteral("ファイル「%1」はすでにあります。上書きはしません。別の名前を指定するか、"
+                                    "今のファイルを移動または削除してから、もう一度実行してください")
                          .arg(fileName));
 }
 
 } // namespace
 
 BatchInterrupted::BatchInterrupted()
-    : UserError(QStringLiteral("作成を中断しました。ファイルは書き込まれていません"))
+    : UserError(QStringLiteral("作成を中断しました。ファイルは作成していません"))
 {
 }
 
@@ -221,11 +221,11 @@ void saveBatch(const QString &fileName, const WorksheetBatch &batch, const PageF
 
     const auto cannotWrite = [&](int error) {
         if (error != 0)
-            return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作っていません")
+            return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作成していません")
                                  .arg(shown, systemErrorText(error)));
         return UserError(QStringLiteral("PDF ファイル「%1」を最後まで書き込めませんでした。"
                                         "ディスクの空きが足りないか、ファイルの大きさが上限を超えたようです。"
-                                        "ファイルは作っていません")
+                                        "ファイルは作成していません")
                              .arg(shown));
     };
     writeDocument(sink, batch, frame, progress, cannotWrite);

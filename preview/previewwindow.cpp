@@ -283,7 +283,7 @@ double PreviewWindow::zoomFactor() const
 
 QString PreviewWindow::pageStatusText() const
 {
-    return QStringLiteral("%1 / %2 頁").arg(m_page).arg(pageCount());
+    return QStringLiteral("%1 / %2 ページ").arg(m_page).arg(pageCount());
 }
 
 QString PreviewWindow::pageAccessibleName() const

@@ -133,7 +133,7 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
         // what came was no answer.
         detail = QStringLiteral("返事が読めません");
         if (const int error = connection.cups()->httpError(connection.http()))
-            detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
+            detail += QStringLiteral("。%1").arg(systemErrorText(error));
         message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに読める返事をしなかったため、%3。"
                                  "印刷システムの状態を確かめてから、%2")
                       .arg(what, after, cannot);
@@ -149,7 +149,7 @@ QString printerSystemRefusalMessage(const PrinterSystemConnection &connection, c
     } else if (status >= HTTP_STATUS_MULTIPLE_CHOICES && status < HTTP_STATUS_BAD_REQUEST) {
         if (!connection.redirectedTo().isEmpty())
             detail += QStringLiteral(" → %1").arg(QString::fromUtf8(connection.redirectedTo().left(200)));
-        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに答えず、別の場所へ回したため、%3。"
+        message = QStringLiteral("印刷システム（CUPS）が、%1問い合わせに答えず、別のサーバーへ転送したため、%3。"
                                  "印刷システムの設定（CUPS_SERVER、client.conf）を確かめてから、%2")
                       .arg(what, after, cannot);
     } else {

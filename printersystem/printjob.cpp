@@ -134,9 +134,9 @@ PrinterSystemError noAnswer(const PrinterSystemConnection &connection, bool job,
             return PrinterSystemError(refusal);
     }
     const int error = connection.http() ? connection.cups()->httpError(connection.http()) : 0;
-    QString detail = QStringLiteral("返事の前に接続が閉じられました");
+    QString detail = QStringLiteral("返事が届く前に接続が閉じられました");
     if (error != 0)
-        detail += QStringLiteral(" [%1]").arg(systemErrorText(error));
+        detail += QStringLiteral("。%1").arg(systemErrorText(error));
     return PrinterSystemError(printingFailed(QStringLiteral("印刷システム（CUPS）との接続が途中で切れた"), detail));
 }
 
@@ -352,7 +352,7 @@ QString whyPrinterStopped(PrinterSystemConnection &connection, const QString &qu
     }
     // The printer system's words as one printable line of reasonable length: a printer's
     // message may be long and hold a terminal's control characters.
-    why = lineText(why);
+    why = messageLineText(why);
     if (why.size() > kStateMessageLength)
         why = why.left(kStateMessageLength - 1) + u'…';
     cups.ippDelete(answer);

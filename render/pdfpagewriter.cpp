@@ -123,7 +123,7 @@ std::optional<std::int64_t> creationTimeFrom(const QByteArray &sourceDateEpoch)
         valid = seconds <= kLatestCreationTime;
     }
     if (!valid)
-        throw UserError(QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値 '%1' は日時として使えません。"
+        throw UserError(QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「%1」は日時として使えません。"
                                        "1970年1月1日 0時（UTC）からの秒数を、0 から %2 までの整数で指定してください")
                             .arg(QString::fromLocal8Bit(sourceDateEpoch))
                             .arg(kLatestCreationTime));

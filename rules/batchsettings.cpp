@@ -36,7 +36,7 @@ std::uint64_t checkedSeed(const QString &seedText)
     }
     const std::uint64_t seed = ok ? digits.toULongLong(&ok, 10) : 0;
     if (!ok)
-        throw UserError(QStringLiteral("乱数の種 '%1' は 0 から %2 までの整数で指定してください")
+        throw UserError(QStringLiteral("乱数の種「%1」は使えません。0 から %2 までの整数で指定してください")
                             .arg(seedText)
                             .arg(std::numeric_limits<std::uint64_t>::max()));
     return seed;

@@ -21,4 +21,12 @@ namespace zanomi {
 // The text as one printable line.
 [[nodiscard]] QString lineText(QStringView text);
 
+// Words from elsewhere shown to the teacher (a printer's state message) as one printable line:
+// as lineText(), and a terminal's control sequence goes whole, not only its first character.
+// A sequence is ESC or a C1 control and what belongs to it: CSI ("ESC [ 31 m") its parameters
+// up to its final character, a string (OSC "ESC ] 0;title", DCS, SOS, PM, APC) everything up to
+// its terminator (BEL, ST or "ESC \"; without one only the introducer goes), any other escape
+// its intermediate characters and its final one.
+[[nodiscard]] QString messageLineText(QStringView text);
+
 } // namespace zanomi

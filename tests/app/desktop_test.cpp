@@ -1306,8 +1306,8 @@ TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
     desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
     const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
     ASSERT_TRUE(preview) << program.errorOutput().toStdString();
-    const QString firstPage = QStringLiteral("問題用紙（1 / 2 頁）");
-    const QString lastPage = QStringLiteral("解答用紙（2 / 2 頁）");
+    const QString firstPage = QStringLiteral("問題用紙（1 / 2 ページ）");
+    const QString lastPage = QStringLiteral("解答用紙（2 / 2 ページ）");
     const auto named = [](const QStringList &nodes, const QString &name) {
         return std::any_of(nodes.begin(), nodes.end(), [&](const QString &node) { return node.section(u'\t', 1, 1) == name; });
     };

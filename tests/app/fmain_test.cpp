@@ -180,7 +180,7 @@ TEST_F(SettingsWindowTest, ThePreviewNamesThePageOnView)
     });
     const Restore restore([&] { PrintPreview::setPreviewDriver(previous); });
     QTest::mouseClick(form->btnPreview, Qt::LeftButton);
-    EXPECT_EQ(names, (QStringList{"問題用紙（1 / 2 頁）", "解答用紙（2 / 2 頁）", "問題用紙（1 / 2 頁）"}));
+    EXPECT_EQ(names, (QStringList{"問題用紙（1 / 2 ページ）", "解答用紙（2 / 2 ページ）", "問題用紙（1 / 2 ページ）"}));
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
 }
 

@@ -406,8 +406,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a message of its own the printer's reasons are said.
         StoppedRow{"with_reasons_but_no_message", Behaviour::StoppedWithoutMessage,
                    QStringLiteral("paused, media-empty-error")},
+        // The escape sequence goes whole: not even its "[2J" is left.
         StoppedRow{"with_a_3000_character_message_holding_an_escape", Behaviour::StoppedWithLongMessage,
-                   QStringLiteral("Out of paper")},
+                   QStringLiteral("Out of paperxxxx")},
         // At most 200 characters (not bytes) of its words: a message of 200 stays whole, one
         // of 201 keeps 199 and an ellipsis.
         StoppedRow{"with_a_199_character_message", Behaviour::StoppedWithLongMessage, QString(199, u'紙'),
@@ -546,7 +547,7 @@ const FaultRow kFaults[] = {
     {"stalls_once_the_job_exists", Onset::FromTheStart, Behaviour::StallsOnJob, true, printerJobSilentMessage(),
      kPrinterJobAnswerTime},
     {"redirects_every_request", Onset::FromTheStart, Behaviour::Redirects, false,
-     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別の場所へ回した"), 0ms},
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読む問い合わせに答えず、別のサーバーへ転送した"), 0ms},
     {"asks_for_a_password", Onset::FromTheStart, Behaviour::AsksForPassword, false,
      QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
     {"asks_for_a_password_while_the_print_dialog_is_open", Onset::WhileDialogOpen, Behaviour::AsksForPassword, true,

@@ -546,6 +546,14 @@ class WorksheetFailure : public WorksheetTest, public ::testing::WithParamInterf
 TEST_P(WorksheetFailure, ReportsOnceAndOpensNoPreview)
 {
     const FailureCase &c = GetParam();
+    const QByteArray sourceDateEpoch = qgetenv("SOURCE_DATE_EPOCH");
+    const bool hadSourceDateEpoch = qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH");
+    const Restore restoreEpoch([&] {
+        if (hadSourceDateEpoch)
+            qputenv("SOURCE_DATE_EPOCH", sourceDateEpoch);
+        else
+            qunsetenv("SOURCE_DATE_EPOCH");
+    });
     form->edtPrintNum->setText(QStringLiteral("8"));
     ASSERT_EQ(clickPreview().opened, 1);
     const QStringList earlierDocument = wordsOf(form->plPrev1->pages());
@@ -595,6 +603,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"trailing_letter", printNumber("1a"), QStringLiteral("'1a' は整数ではありません."), false},
         FailureCase{"beyond_32_bits", printNumber("99999999999"),
                     QStringLiteral("'99999999999' は整数ではありません."), false},
+        // A SOURCE_DATE_EPOCH that is no date is told at the click, before any preview, in
+        // the window's box; the number stays as it was.
+        FailureCase{"source_date_epoch_no_date",
+                    [](TForm1 &form) {
+                        form.edtPrintNum->setText(QStringLiteral("4"));
+                        qputenv("SOURCE_DATE_EPOCH", "tomorrow");
+                    },
+                    QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「tomorrow」は日時として使えません。"
+                                   "1970年1月1日 0時（UTC）からの秒数を、0 から 253402300799 までの整数で指定してください."),
+                    false},
         // Put straight into the field while the focus is elsewhere: no exit rule saw it.
         FailureCase{"minimum_not_a_number",
                     [](TForm1 &form) {

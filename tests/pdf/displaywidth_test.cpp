@@ -71,12 +71,13 @@ TEST(DisplayWidthLocale, CountsAsAUtf8TerminalInEveryLocale)
 
 // Texts like those of the help: Japanese with Latin words, options and numbers in it.
 const QStringList kParagraphs{
-    u"演算の種類: add 足し算（既定）, multiply 掛け算。"_s,
-    u"数の種類: consecutive 連続した数（既定）, arbitrary 任意の数, zero-sum 合計が０になる数。"_s,
-    u"答えが 1 つに決まる問題だけを作ります（--hint と一緒なら、ヒントで 1 つに決まる問題）。作れない設定では断ります。"_s,
-    u"作る PDF ファイル。同じ名前のファイルがすでにあれば、上書きせずに断ります。「-」なら標準出力に書き出します（端末には書き出しません）。"_s,
-    u"既定値は設定画面の初期値と同じです（正三角形、足し算、連続した数、順に並べる、ヒントなし、日付の欄なし、最小値 1、最大値 12、問題番号 1）。"_s,
-    u"Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n印刷したときと同じ頁を、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"_s,
+    u"演算の種類: add 足し算（既定）、multiply 掛け算。"_s,
+    u"数の種類: consecutive 連続した数（既定）、arbitrary 任意の数、zero-sum 合計が０になる数。"_s,
+    u"演算の種類: "_s + keptTogether(u"add 足し算"_s) + u"\u2060（既定）、"_s + keptTogether(u"multiply 掛け算"_s) + u"。"_s,
+    u"答えが 1 つに決まる問題だけを作ります（--hint と一緒なら、ヒントで 1 つに決まる問題）。そのような問題を作れない設定はエラーになります。"_s,
+    u"作る PDF ファイル。同じ名前のファイルがすでにあるときは、上書きせずにエラーになります。「-」を指定すると標準出力に書き出します（端末には書き出しません）。"_s,
+    u"既定値は設定画面の初期値と同じです（正三角形、足し算、連続した数、数の配置の連続性あり、ヒントなし、日付の欄なし、最小値 1、最大値 12、問題番号 1）。"_s,
+    u"Zanomi の問題用紙と解答用紙を PDF ファイルに書き出します。\n印刷したときと同じページを、1 枚ごとに問題用紙、解答用紙の順に並べます（A4）。"_s,
     u"ぁっゃゅょァッャュョーー。、」』）"_s,
 };
 
@@ -104,8 +105,10 @@ TEST(WrapToWidthTest, keepsToTheWidthAtEveryWidthWithoutCuttingAWord)
             SCOPED_TRACE(paragraph.toStdString() + " at " + std::to_string(width) + " columns");
             for (const int indent : {0, 2}) {
                 const QStringList lines = wrapToWidth(paragraph, width, indent, indent + 4);
-                // Nothing lost or added but the blanks at the breaks and the indents.
-                EXPECT_EQ(withoutBlanks(lines.join(QString())), withoutBlanks(paragraph));
+                // Nothing lost or added but the blanks at the breaks and the indents (and the
+                // marks that keep a term together, which are not shown).
+                EXPECT_EQ(withoutBlanks(lines.join(QString())),
+                          withoutBlanks(QString(paragraph).remove(QChar(0x2060)).replace(QChar(0xA0), u' ')));
                 const QString joined = lines.join(u'\n');
                 for (const QString &word : latinWords(paragraph))
                     EXPECT_TRUE(joined.contains(word)) << "cut: " << word.toStdString();
@@ -127,11 +130,13 @@ TEST(WrapToWidthTest, keepsToTheWidthAtEveryWidthWithoutCuttingAWord)
 
 TEST(WrapToWidthTest, breaksWhereAReaderExpects)
 {
-    // The help of the past broke "掛け算" before its "。" and "arbitrary" in the middle.
-    EXPECT_EQ(wrapToWidth(u"演算の種類: add 足し算（既定）, multiply 掛け算。"_s, 46),
-              (QStringList{u"演算の種類: add 足し算（既定）, multiply 掛け"_s, u"算。"_s}));
-    EXPECT_EQ(wrapToWidth(u"数の種類: consecutive 連続した数（既定）, arbitrary 任意の数"_s, 48),
-              (QStringList{u"数の種類: consecutive 連続した数（既定）,"_s, u"arbitrary 任意の数"_s}));
+    // The help of the past broke "掛け算" before its "。", then as "掛け" and "算", and
+    // "arbitrary" in the middle.
+    const QString operations =
+        u"演算の種類: "_s + keptTogether(u"add 足し算"_s) + u"\u2060（既定）、"_s + keptTogether(u"multiply 掛け算"_s) + u"。"_s;
+    EXPECT_EQ(wrapToWidth(operations, 46), (QStringList{u"演算の種類: add 足し算（既定）、"_s, u"multiply 掛け算。"_s}));
+    EXPECT_EQ(wrapToWidth(u"数の種類: consecutive 連続した数（既定）、arbitrary 任意の数"_s, 48),
+              (QStringList{u"数の種類: consecutive 連続した数（既定）、"_s, u"arbitrary 任意の数"_s}));
     // Between Japanese characters without a blank; an opening bracket goes with what follows.
     EXPECT_EQ(wrapToWidth(u"問題用紙（A4）"_s, 9), (QStringList{u"問題用紙"_s, u"（A4）"_s}));
     // Indents; line breaks of the text kept; a word wider than the line alone on its own.
@@ -140,6 +145,41 @@ TEST(WrapToWidthTest, breaksWhereAReaderExpects)
     EXPECT_EQ(wrapToWidth(u"see https://www.gnu.org/licenses/gpl.html now"_s, 10),
               (QStringList{u"see"_s, u"https://www.gnu.org/licenses/gpl.html"_s, u"now"_s}));
     EXPECT_EQ(wrapToWidth(QString(), 10), QStringList{QString()});
+}
+
+// Japanese is broken between phrases, never inside a word: after a stop, before an opening
+// mark, where kana meet the kanji or katakana of the next phrase; a number stays with its
+// label and its counter, a particle with what it follows; a term kept together stays whole and
+// comes apart at its blank only where it is wider than the line.
+TEST(WrapToWidthTest, breaksBetweenPhrasesOnly)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        int width;
+        QStringList lines;
+    } cases[] = {
+        {"kana before kanji", u"最大値を上げて広げます"_s, 10, {u"最大値を"_s, u"上げて"_s, u"広げます"_s}},
+        {"a kanji compound is one word", u"問題用紙と解答用紙"_s, 12, {u"問題用紙と"_s, u"解答用紙"_s}},
+        {"a katakana word is one word", u"ヒントなし、日付の欄なし"_s, 12, {u"ヒントなし、"_s, u"日付の欄なし"_s}},
+        {"numbers stay with their labels", u"最小値 1、最大値 12、問題番号 1）。"_s, 14,
+         {u"最小値 1、"_s, u"最大値 12、"_s, u"問題番号 1）。"_s}},
+        {"a number with its counter", u"問題用紙と解答用紙の 2 ページです。"_s, 26,
+         {u"問題用紙と"_s, u"解答用紙の 2 ページです。"_s}},
+        {"a quotation with its particle", u"「あり」なら順に並べます"_s, 12, {u"「あり」なら"_s, u"順に並べます"_s}},
+        {"a word with its particle", u"同じ問題の PDF になります"_s, 14, {u"同じ問題の"_s, u"PDF になります"_s}},
+        {"an option with its value", u"例: --count 10"_s, 12, {u"例:"_s, u"--count 10"_s}},
+        {"a word with a joiner", u"正方形・掛け\u2060算の問題"_s, 10, {u"正方形・"_s, u"掛け算の"_s, u"問題"_s}},
+        {"a term kept together", u"演算: "_s + keptTogether(u"multiply 掛け算"_s) + u"。"_s, 20,
+         {u"演算:"_s, u"multiply 掛け算。"_s}},
+        {"a term wider than the line, at its blank", u"演算: "_s + keptTogether(u"multiply 掛け算"_s) + u"。"_s, 16,
+         {u"演算: multiply"_s, u"掛け算。"_s}},
+        {"a phrase wider than the line, between characters", u"作成しませんでした"_s, 10,
+         {u"作成しませ"_s, u"んでした"_s}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wrapToWidth(c.text, c.width), c.lines) << c.what;
 }
 
 TEST(WrapCommandTest, breaksBetweenWordsAndContinuesTheCommand)
@@ -198,7 +238,7 @@ TEST(LayOutTermsTest, textsBesideTheirTermsOrUnderThem)
                            u"  --number, --first-number <n>"_s, blanks(26) + u"最初の問題番号。"_s}));
     // Too little room for a column at all: every text under its term.
     EXPECT_EQ(layOutTerms(rows, 26, 2),
-              (QStringList{u"  -h, --help"_s, blanks(6) + u"この説明を表示しま"_s, blanks(6) + u"す。"_s,
+              (QStringList{u"  -h, --help"_s, blanks(6) + u"この説明を"_s, blanks(6) + u"表示します。"_s,
                            u"  --number, --first-number <n>"_s, blanks(6) + u"最初の問題番号。"_s}));
 }
 

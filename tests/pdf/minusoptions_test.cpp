@@ -116,7 +116,7 @@ TEST_P(MinusOption, WithoutDigitsAfterItIsRefused)
         const CommandRun run = runProgram(kCommand, {QStringLiteral("--min"), value, folder.filePath(QStringLiteral("out.pdf"))});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, QStringLiteral("'%1' は整数ではありません.\n").arg(value));
+        EXPECT_EQ(run.err, QStringLiteral("'%1' は整数ではありません。\n").arg(value));
         EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }

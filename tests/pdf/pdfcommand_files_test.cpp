@@ -13,14 +13,14 @@ namespace {
 // ---- The file system failing ---------------------------------------------------------------
 
 const QString kNotOverwritten = QStringLiteral(
-    "ファイル「%1」はすでにあります。上書きはしないので、別の名前を指定するか、"
-    "今のファイルを移すか消してからもう一度作ってください.\n");
+    "ファイル「%1」はすでにあります。上書きはしません。別の名前を指定するか、"
+    "今のファイルを移動または削除してから、もう一度実行してください。\n");
 // The reason is the system's, said in Japanese with its own words in brackets.
 const QString kCannotFinish = QStringLiteral(
-    "PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作っていません.\n");
+    "PDF ファイル「%1」を最後まで書き込めませんでした（%2）。ファイルは作成していません。\n");
 const QString kDiskFull = QStringLiteral("ディスクの空きが足りません [No space left on device]");
 const QString kTooLarge = QStringLiteral("ファイルの大きさが上限を超えました [File too large]");
-const QString kInputOutput = QStringLiteral("入出力エラーが起きました [Input/output error]");
+const QString kInputOutput = QStringLiteral("入出力エラーが発生しました [Input/output error]");
 
 // Whatever stands under the name is kept exactly as it was.
 TEST_F(PdfCommandTest, AnExistingFileIsNeverReplaced)
@@ -48,13 +48,13 @@ TEST_F(PdfCommandTest, AFolderOrAMissingFolderIsNoFileName)
 {
     const CommandRun onFolder = runPdf({folder.path()});
     EXPECT_EQ(onFolder.exitCode, 1) << onFolder;
-    EXPECT_EQ(onFolder.err, QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください.\n").arg(folder.path()));
+    EXPECT_EQ(onFolder.err, QStringLiteral("「%1」はフォルダです。作る PDF ファイルの名前を指定してください。\n").arg(folder.path()));
 
     const QString missing = path(QStringLiteral("no-such-folder"));
     const CommandRun inMissing = runPdf({missing + QStringLiteral("/out.pdf")});
     EXPECT_EQ(inMissing.exitCode, 1) << inMissing;
     EXPECT_EQ(inMissing.err,
-              QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください.\n").arg(missing));
+              QStringLiteral("フォルダ「%1」がありません。PDF ファイルを置くフォルダを確かめてください。\n").arg(missing));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }
 
@@ -155,14 +155,14 @@ TEST_F(PdfCommandTest, ArgumentsAndMessagesAreInTheLocalesEncoding)
          QStringLiteral("次の数を入れなさい。"), out},
         {"a file name in EUC-JP", eucJp, {eucName}, 0, {}, QStringLiteral("問題No.1"), eucName},
         {"a refusal said in EUC-JP", eucJp, {"--min", euc(QStringLiteral("ａｂｃ")), out}, 1,
-         euc(QStringLiteral("'ａｂｃ' は整数ではありません.\n")), {}, {}},
+         euc(QStringLiteral("'ａｂｃ' は整数ではありません。\n")), {}, {}},
         {"bytes that are no EUC-JP", eucJp, {"--line1", "\xff\xfe", out}, 1,
          euc(QStringLiteral("--line1 の値「\\xFF\\xFE」には文字として読めないバイトがあります。"
-                            "端末の文字コード（EUC-JP）で指定してください.\n")),
+                            "端末の文字コード（EUC-JP）で指定してください。\n")),
          {}, {}},
         {"bytes that are no UTF-8", utf8, {"--line2", euc(QStringLiteral("問題")), out}, 1,
          QStringLiteral("--line2 の値「\\xCC\\xE4\\xC2\\xEA」には文字として読めないバイトがあります。"
-                        "端末の文字コード（UTF-8）で指定してください.\n")
+                        "端末の文字コード（UTF-8）で指定してください。\n")
              .toUtf8(),
          {}, {}},
     };
@@ -231,7 +231,7 @@ TEST_F(PdfCommandTest, AFolderThatCannotBeWrittenIsReported)
     EXPECT_EQ(run->exitCode, 1) << *run;
     const QString reason = ::geteuid() == 0 ? QStringLiteral("読み取り専用のファイルシステムです [Read-only file system]")
                                             : QStringLiteral("アクセスが許可されていません [Permission denied]");
-    EXPECT_EQ(run->err, QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください.\n")
+    EXPECT_EQ(run->err, QStringLiteral("フォルダ「%1」にファイルを作れません（%2）。書き込みが許されたフォルダを指定してください。\n")
                             .arg(locked, reason));
 }
 

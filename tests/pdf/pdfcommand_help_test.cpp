@@ -43,7 +43,7 @@ void expectWrappedHelp(const QString &help, int width)
             << word << " is cut";
     for (const char *expected : {"--polygon", "--operation", "--numbers", "--run", "--hint", "--date-line", "--min",
                                  "--max", "--number", "--line1", "--line2", "--count", "--answers-last", "--seed",
-                                 "--version", "「-」なら標準出力", "例:", "zanomi-pdf問題.pdf", "掛け算。",
+                                 "--version", "「-」を指定すると標準出力", "例:", "zanomi-pdf問題.pdf", "掛け算。",
                                  "zanomi-pdf--count5-|lp-d教室", "終了コード"}) {
         EXPECT_TRUE(unwrapped(help).remove(u' ').contains(QString::fromUtf8(expected).remove(u' '))) << expected;
     }
@@ -78,6 +78,64 @@ TEST_F(PdfCommandTest, HelpKeepsToTheTerminalsWidth)
         for (const QString &line : help.split(u'\n'))
             widest = std::max(widest, terminalColumns(line));
         EXPECT_GE(widest, width - 4);
+    }
+}
+
+// The help on a terminal, `width` columns wide.
+QString helpOnTerminal(int width)
+{
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+    const CommandRun run = runProgram(
+        QStringLiteral("script"),
+        {"-q", "-e", "-c", QStringLiteral("stty cols %1 && ").arg(width) + quoted(kCommand) + QStringLiteral(" --help"),
+         "/dev/null"});
+    EXPECT_EQ(run.exitCode, 0) << run;
+    return QString(run.out).remove(u'\r');
+}
+
+// Words, terms and numbers with what they count that a reader expects on one line: Japanese
+// has no blanks between its words, so the help breaks it only between phrases.
+const char *const kWholeWords[] = {
+    "掛け算", "足し算", "ヒントなし", "正方形", "正三角形", "連続した数", "合計が０になる数", "数の配置の連続性あり",
+    "受け付け", "書き出し", "書き入れ", "入れ替え", "square 正方形", "multiply 掛け算", "hexagon 正六角形",
+    "arbitrary 任意の数", "in-order あり", "shuffled なし", "問題番号 1", "最大値 12", "--first-number",
+    "--answers-last", "--count 10", "--seed 2024", "SOURCE_DATE_EPOCH", "端から 10 mm", "終了シグナル",
+    "「あり」なら", "「FinePrint」という",
+};
+
+// How often the word occurs within single lines, and how often in the text with its lines
+// joined again (a break may have taken the blank in the word, or come between two characters).
+std::pair<qsizetype, qsizetype> occurrences(const QString &help, const QString &word)
+{
+    QString acrossLines;
+    for (const QChar c : word)
+        acrossLines += c == u' ' ? QStringLiteral("\\s+") : QRegularExpression::escape(QString(c)) + QStringLiteral("(?:\\s*\\n\\s*)?");
+    qsizetype whole = 0;
+    for (const QString &line : help.split(u'\n'))
+        whole += line.count(word);
+    const QRegularExpression pattern(acrossLines);
+    qsizetype anyhow = 0;
+    for (auto match = pattern.globalMatch(help); match.hasNext(); match.next())
+        ++anyhow;
+    return {whole, anyhow};
+}
+
+TEST_F(PdfCommandTest, HelpBreaksBetweenWordsOnly)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "script (util-linux) is needed for a terminal";
+    for (const int width : {40, 60, 80}) {
+        SCOPED_TRACE(std::to_string(width) + " columns");
+        const QString help = helpOnTerminal(width);
+        for (const QString &line : help.split(u'\n'))
+            EXPECT_LE(terminalColumns(line), width) << line.toStdString();
+        for (const char *word : kWholeWords) {
+            const auto [whole, anyhow] = occurrences(help, QString::fromUtf8(word));
+            EXPECT_GE(anyhow, 1) << word << " is not in the help";
+            EXPECT_EQ(whole, anyhow) << word << " is split across lines";
+        }
+        // The marks that keep a term together are not shown.
+        EXPECT_FALSE(help.contains(QChar(0x2060)) || help.contains(QChar(0xA0)));
     }
 }
 

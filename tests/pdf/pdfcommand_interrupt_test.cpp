@@ -65,7 +65,7 @@ TEST_P(PdfCommandInterrupted, StopsWithoutLeavingAFile)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 128 + c.signal) << run;
-    EXPECT_EQ(run.err, QStringLiteral("作成を中断しました。ファイルは書き込まれていません.\n"));
+    EXPECT_EQ(run.err, QStringLiteral("作成を中断しました。ファイルは作成していません。\n"));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
     EXPECT_EQ(run.outBytes.size(), 0) << "half a document went out";
 }
@@ -103,7 +103,7 @@ TEST_P(PdfCommandStalledReader, StopsAtOnceWhileTheDocumentWaits)
     ::close(pipe[0]); // a run that did not stop now fails to write and ends
     EXPECT_EQ(status, 128 + c.signal);
     EXPECT_EQ(QString::fromUtf8(err),
-              QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません.\n"));
+              QStringLiteral("PDF を渡す途中で中断しました。受け取るコマンドには途中までしか渡っていません。\n"));
     EXPECT_EQ(folderContent(folder.path()), QStringList()) << "the document made on the way is left behind";
 }
 
@@ -125,8 +125,8 @@ TEST_F(PdfCommandTest, ALongBatchShowsProgressOnATerminal)
         QStringLiteral("script"),
         {"-q", "-e", "-c", quoted(kCommand) + QStringLiteral(" --count 10 ") + quoted(pdf), "/dev/null"});
     ASSERT_EQ(run.exitCode, 0) << run;
-    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 1 / 20 頁"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 20 / 20 頁"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 1 / 20 ページ"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\r作成中: 20 / 20 ページ"))) << run.out.toStdString();
     EXPECT_EQ(pdfPageCount(pdf), 20);
 }
 

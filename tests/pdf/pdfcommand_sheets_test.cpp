@@ -153,8 +153,8 @@ TEST_F(PdfCommandTest, HeaderStandsInsideTheMarginWithoutPrinter)
     const Case cases[] = {
         {"scheduler without queues", {}, QString()},
         {"silent printer system", {QStringLiteral("CUPS_SERVER=") + silent.socketPath()},
-         QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタのない場合と同じく"
-                        "用紙の端から 5 mm の余白で作ります。\n")},
+         QStringLiteral("印刷システム（CUPS）が応答しないため、プリンタがない場合と同じく、"
+                        "用紙の周りに 5 mm の余白を取って作ります。\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,7 +61,7 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         ASSERT_TRUE(writer.waitForFinished(kProgramTimeoutMs));
         EXPECT_EQ(writer.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
-                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません [No space left on device]）.\n"));
+                  QStringLiteral("PDF を標準出力に最後まで書き込めませんでした（ディスクの空きが足りません [No space left on device]）。\n"));
     }
     {
         QProcess writer;
@@ -77,7 +77,7 @@ TEST_F(PdfCommandTest, DashReportsAnOutputThatFails)
         EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(writer.readAllStandardError()),
-                  QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした.\n"));
+                  QStringLiteral("PDF を受け取るコマンドが途中で終わったため、最後まで渡せませんでした。\n"));
     }
 }
 
@@ -94,8 +94,8 @@ TEST_F(PdfCommandTest, DashRefusesATerminal)
                                       options);
     EXPECT_EQ(run.exitCode, 1) << run;
     EXPECT_EQ(run.out.trimmed(),
-              QStringLiteral("PDF は端末には書き出しません。ファイルに書くか（zanomi-pdf - > 問題.pdf）、"
-                             "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）."));
+              QStringLiteral("PDF は端末には書き出しません。ファイルにリダイレクトするか（zanomi-pdf - > 問題.pdf）、"
+                             "パイプで次のコマンドに渡してください（zanomi-pdf - | lp）。"));
     EXPECT_FALSE(run.out.contains(QStringLiteral("%PDF")));
     EXPECT_EQ(folderContent(folder.path()), QStringList());
 }

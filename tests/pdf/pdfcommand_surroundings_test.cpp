@@ -20,7 +20,7 @@ constexpr bool kSanitized = false;
 
 const QString kNoJapaneseFace = QStringLiteral(
     "日本語を表示できるフォントが見つかりません。このままでは画面にも問題用紙にも文字が出ません。"
-    "IPA ゴシック（Debian のパッケージ fonts-ipafont-gothic）を入れてから、もう一度始めてください.\n");
+    "IPA ゴシック（Debian のパッケージ fonts-ipafont-gothic）を入れてから、もう一度始めてください。\n");
 
 struct SurroundingsCase
 {
@@ -110,25 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          1,
                          "このセッションで使えるメモリの上限（ulimit -v 100000）では足りません。zanomi-pdf には "
-                         "262144 KiB（256 MiB）以上が必要です。ulimit -v 262144 のように上限を上げてください.\n",
+                         "262144 KiB（256 MiB）以上が必要です。ulimit -v 262144 のように上限を上げてください。\n",
                          {}},
         // su, cron: the toolkit's runtime folder is not left in the temporary folder.
         SurroundingsCase{"no_runtime_folder", {"OUT"}, "g.pdf", {"-XDG_RUNTIME_DIR", "TMPDIR=FOLDER"}, {}, 0, {}, {}},
         // `zanomi-pdf - >&-`: the first file opened would have become standard output.
         SurroundingsCase{"standard_output_closed", {"OUT"}, "-", {}, [] { ::close(STDOUT_FILENO); }, 1,
-                         "標準出力が閉じられているため、PDF を書き出せません。ファイルの名前を指定するか、"
-                         "書き出し先を開いて（zanomi-pdf - > 問題.pdf）ください.\n",
+                         "標準出力が閉じられているため、PDF を書き出せません。ファイル名を指定するか、"
+                         "出力先を開いてから実行してください（zanomi-pdf - > 問題.pdf）。\n",
                          {}},
         // `zanomi-pdf -` makes its document in the temporary folder first; the system's reason
         // in its words.
         SurroundingsCase{"temporary_folder_missing", {"OUT"}, "-", {"TMPDIR=/nonexistent/zanomi-pdf"}, {}, 1,
                          "一時フォルダ「/nonexistent/zanomi-pdf」にファイルを作れません（ファイルまたはフォルダがありません "
-                         "[No such file or directory]）。環境変数 TMPDIR で書き込めるフォルダを指定してください.\n",
+                         "[No such file or directory]）。環境変数 TMPDIR で書き込めるフォルダを指定してください。\n",
                          {}},
         // Said before 10000 worksheets are drawn, not after.
         SurroundingsCase{"file_name_too_long", {"--count", "10000", "OUT"}, nameTooLong(), {}, {}, 1,
                          QStringLiteral("PDF ファイルの名前「%1」が長すぎます（このフォルダではファイル名は %2 バイトまで）。"
-                                        "短い名前を指定してください.\n")
+                                        "短い名前を指定してください。\n")
                              .arg(nameTooLong())
                              .arg(nameTooLong().size() - 1),
                          {}}),

@@ -59,7 +59,7 @@ namespace zanomi {
 
 const QString kCommand = QStringLiteral(ZANOMI_PDF_EXECUTABLE);
 
-const QString kUsageHint = QStringLiteral("使い方は zanomi-pdf --help で表示できます。\n");
+const QString kUsageHint = QStringLiteral("使い方は zanomi-pdf --help で確認できます。\n");
 
 // ---- Running the command -----------------------------------------------------------------
 

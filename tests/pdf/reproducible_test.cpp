@@ -108,8 +108,8 @@ TEST_F(Reproducible, AnEpochThatIsNoTimeIsRefused)
                                         {QStringLiteral("SOURCE_DATE_EPOCH=") + QString::fromUtf8(value)});
             ASSERT_TRUE(done.finished);
             EXPECT_EQ(done.exitCode, 1);
-            EXPECT_EQ(done.err, QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値 '%1' は日時として使えません。"
-                                               "1970年1月1日 0時（UTC）からの秒数を、0 から 253402300799 までの整数で指定してください.\n")
+            EXPECT_EQ(done.err, QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「%1」は日時として使えません。"
+                                               "1970年1月1日 0時（UTC）からの秒数を、0 から 253402300799 までの整数で指定してください。\n")
                                     .arg(QString::fromUtf8(value)));
             EXPECT_TRUE(done.outBytes.isEmpty());
             EXPECT_EQ(folderContent(), QStringList());

@@ -328,7 +328,7 @@ TEST_F(PreviewWindowTest, OpensModallyOnPageOneWithTheCaptionsInOrder)
                                       "btnPageWidth", "btnClose"}));
 
         EXPECT_EQ(window.currentPage(), 1);
-        EXPECT_EQ(pageStatus(window), QStringLiteral("1 / 2 頁"));
+        EXPECT_EQ(pageStatus(window), QStringLiteral("1 / 2 ページ"));
         EXPECT_EQ(window.zoomMode(), PreviewWindow::ZoomMode::WholePage);
         // Whole page: the full sheet fits the view without scrolling.
         EXPECT_EQ(pageArea(window)->verticalScrollBar()->maximum(), 0);
@@ -385,7 +385,7 @@ TEST_F(PreviewWindowTest, ButtonsAndKeysTurnThePages)
             SCOPED_TRACE(step.what);
             step.act(window);
             EXPECT_EQ(window.currentPage(), step.pageAfter);
-            EXPECT_EQ(pageStatus(window), QStringLiteral("%1 / 2 頁").arg(step.pageAfter));
+            EXPECT_EQ(pageStatus(window), QStringLiteral("%1 / 2 ページ").arg(step.pageAfter));
             EXPECT_EQ(button(window, "btnPriorPage")->isEnabled(), step.pageAfter > 1);
             EXPECT_EQ(button(window, "btnFirstPage")->isEnabled(), step.pageAfter > 1);
             EXPECT_EQ(button(window, "btnNextPage")->isEnabled(), step.pageAfter < 2);

@@ -176,6 +176,35 @@ TEST(LineTextTest, tabsAndLineBreaksBecomeBlanksOtherControlsGo)
         EXPECT_EQ(lineText(c.text), c.line) << c.what;
 }
 
+// A printer's state message, from elsewhere: a terminal's control sequence goes whole.
+TEST(LineTextTest, controlSequencesOfAMessageGoWhole)
+{
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString line;
+    } cases[] = {
+        {"a colour", u"\x1b[31mOut of paper\x1b[0m"_s, u"Out of paper"_s},
+        {"a colour with parameters, a clear screen", u"A\x1b[1;37;41mB\x1b[2JC"_s, u"ABC"_s},
+        {"a private mode", u"A\x1b[?25lB"_s, u"AB"_s},
+        {"a title ended by BEL", u"A\x1b]0;title\x07" "B"_s, u"AB"_s},
+        {"a link ended by ESC \\", u"A\x1b]8;;http://x/\x1b\\B"_s, u"AB"_s},
+        {"a device control string ended by ST", u"A\x1bPq#0\u009cB"_s, u"AB"_s},
+        {"a string without its end: only the introducer goes", u"A\x1b]0;B"_s, u"A0;B"_s},
+        {"C1 CSI", u"A\u009b31mB"_s, u"AB"_s},
+        {"C1 OSC", u"A\u009d0;t\u009cB"_s, u"AB"_s},
+        {"lone C1 controls, next line a blank", u"A\u0085B\u0090C\u0084"_s, u"A BC"_s},
+        {"a two-character escape", u"A\x1b" "7B\x1b(BC"_s, u"ABC"_s},
+        {"an escape at the end", u"AB\x1b"_s, u"AB"_s},
+        {"an unfinished CSI", u"AB\x1b[31"_s, u"AB"_s},
+        {"tabs and line breaks as blanks", u"A\tB\r\nC"_s, u"A B C"_s},
+        {"Japanese stays", u"用紙切れ\x1b[31m（トレイ 2）"_s, u"用紙切れ（トレイ 2）"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(messageLineText(c.text), c.line) << c.what;
+}
+
 // The window starts with its design texts and runs no rule at start-up, so they must be what
 // the rules compose for the initial settings (addition, triangle, consecutive, 1 to 12), and
 // the rules must leave the initial range as it stands.

@@ -318,6 +318,7 @@ void PrintDialog::showState()
         text = m_listingProblem;
     m_state->setText(text);
     m_state->setAccessibleName(text);
+    m_state->setVisible(!text.isEmpty());
 }
 
 void PrintDialog::updateButtons()

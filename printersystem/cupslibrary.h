@@ -7,8 +7,7 @@
 //
 // Loading it brings a dozen libraries with it (TLS, Kerberos, DNS-SD), whose start-up costs a
 // short run of zanomi-pdf more than a tenth of its time. Nothing links it: the window loads it
-// here too, when it chooses its printer at start-up (where the print dialog's support has
-// loaded it already, this finds it there).
+// here too, when it chooses its printer at start-up.
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -20,7 +19,7 @@ namespace zanomi {
 // library's calls that ask the default scheduler over connections of their own or retry,
 // redirect and ask for passwords on their own (printersystemconnection.h), the job and its document
 // (printjob.h), and the options saved for a printer. The PPD functions are
-// how CUPS describes a queue's paper sizes and printable areas, and how the print dialog reads
+// how CUPS describes a queue's paper sizes and printable areas, and how print dialogs read
 // them; CUPS marks them as deprecated without a replacement that gives the same figures.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

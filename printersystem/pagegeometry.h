@@ -5,8 +5,7 @@
 // The printer page in numbers: the device metric codes a printer answers, the page as
 // measured when the settings window is shown (paper size, printable offsets and printable
 // size, each in printer dots and in tenths of a millimetre), and the one rule that turns a
-// printer's page layout into those metrics, whether the layout comes from the print dialog's
-// printer or straight from the printer system.
+// printer's page layout into those metrics.
 
 #include <cstdint>
 #include <functional>

@@ -5,15 +5,13 @@
 // The A4 page of the program's printer, straight from the printer system.
 //
 // The printer is chosen by the window's rule (printerchoice.h), its description (the PPD) is
-// read for the A4 paper and the area the device can print on, and the page is measured
-// exactly as the print dialog's printer measures it when asked for A4 at 600 dots per inch:
-// the same device metrics, the same printable area, to the dot. What needs only the page (the
-// PDF command) thus never loads the print dialog's machinery.
+// read for the A4 paper and the area the device can print on, and the page is measured as a
+// printer asked for A4 at 600 dots per inch measures it: the same device metrics, the same
+// printable area, to the dot. The window, its print dialog and the PDF command all measure a
+// printer here, and nothing else asks the printer system about one.
 //
 // Every request shares the printer system's deadline (printersystemconnection.h); a printer
 // system that does not answer in time counts as no printer, and printerSystemSilent() says why.
-// These are the same questions the print dialog's support asks without any time limit (the
-// queues, the default, the PPD of the printer), so the window asks them this way first.
 
 #include <optional>
 
@@ -56,8 +54,8 @@ private:
 
 // The program's printer and the page it prints on: chosen and measured from the printer
 // system's answers, as zanomi-pdf takes it. The window's printer (preview/printersettings.h)
-// is a PrinterPage whose page follows the print dialog's printer set up from that choice, so
-// both answer the same questions by the same rules.
+// is a PrinterPage whose page is the paper its jobs go out on, so both answer the same
+// questions by the same rules.
 class PrinterPage
 {
 public:

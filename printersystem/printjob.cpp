@@ -169,45 +169,6 @@ std::optional<PrinterSystemError> queueProblem(PrinterSystemConnection &connecti
     return spoolError(queueName, status, said);
 }
 
-// Asks the printer system, within its time limit, what the print support is about to ask it
-// without any limit for the destination (empty: none chosen, as when printing to a file): the
-// queues and the default, and the PPD of the queue the print dialog shows (the destination,
-// else the default, else the first queue). Throws when the printer system does not answer in
-// time; when `strict`, also when it cannot be reached or has no queue left, for then the
-// dialog would quietly turn to "print to file".
-void askAsThePrintSupportWill(const QString &destination, bool strict)
-{
-    PrinterSystemConnection connection;
-    if (!connection.http()) {
-        if (connection.gaveUp())
-            throw PrinterSystemError(printerSystemSilentMessage(false));
-        if (strict)
-            throw cannotConnect(connection);
-        return;
-    }
-    const PrinterDestinations destinations = printerDestinations(connection);
-    if (destinations.silent)
-        throw PrinterSystemError(printerSystemSilentMessage(false));
-    if (destinations.refused)
-        throw PrinterSystemError(printerSystemRefusalMessage(connection, {}, false));
-    const QString selected = destination.isEmpty() ? destinations.defaultId : destination;
-    const auto listed = std::ranges::find(destinations.list, selected, &PrinterDestination::id);
-    const PrinterDestination *shown = listed != destinations.list.end() ? &*listed
-        : destinations.list.empty()                                    ? nullptr
-                                                                       : &destinations.list.front();
-    if (!shown) {
-        // No queue at all: in the printer system's words, why the destination cannot print.
-        if (strict) {
-            if (std::optional<PrinterSystemError> problem = queueProblem(connection, queueOf(destination), false))
-                throw *problem;
-        }
-        return;
-    }
-    const QueuePpd ppd(connection, destinationName(shown->id).queue);
-    if (connection.gaveUp())
-        throw PrinterSystemError(printerSystemSilentMessage(false));
-}
-
 // Withdraws a job that did not get its whole document, so nothing half-sent waits in the
 // queue. Whether that worked changes nothing for the teacher: the job failed either way.
 void withdrawJob(const QByteArray &queue, int jobId)
@@ -238,16 +199,6 @@ void reachedStage(SpoolStage stage)
 SpoolStageHook setSpoolStageHook(SpoolStageHook hook)
 {
     return std::exchange(spoolStageHook(), std::move(hook));
-}
-
-void checkPrinterSystem(const QString &destination)
-{
-    askAsThePrintSupportWill(destination, !destination.isEmpty());
-}
-
-void checkPrinterSystemAnswers(const QString &destination)
-{
-    askAsThePrintSupportWill(destination, false);
 }
 
 namespace {

@@ -11,9 +11,6 @@
 //
 // Qt's own CUPS engine is not used for printing because it never tells whether the printer
 // system accepted the job; the worksheet number must only count pages that really went out.
-//
-// Before the print dialog opens, and before its choice is taken, the printer system is asked
-// here, within its time limit, what the dialog's print support is about to ask it without any.
 
 #include <functional>
 
@@ -51,18 +48,6 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf);
 
 // What the teacher is told when a job was taken but waits in the queue of a stopped printer.
 QString jobWaitsMessage(const QString &destination, const QString &why);
-
-// Before the print dialog opens: asks the printer system, within its time limit, what the
-// dialog is about to ask it without any (printersystem/printerpage.h). Throws
-// PrinterSystemError when it does not answer in time, and, for a destination (empty when the
-// dialog last printed to a file), in the words submitPdf() would use, when it cannot be
-// reached, or when the destination has gone and no other queue is left to choose. Without this the dialog would
-// quietly turn to "print to file".
-void checkPrinterSystem(const QString &destination);
-
-// Before the print dialog's choice of a printer is taken, which asks the printer system again
-// without a time limit: throws PrinterSystemError only when it does not answer in time.
-void checkPrinterSystemAnswers(const QString &destination);
 
 // For tests that break the printer system in the middle of a job: called once the job
 // exists in the queue, and after each piece of the document has gone out. Process-wide; an

@@ -734,7 +734,7 @@ TEST_F(ProgramOnXDisplay, DoubleClicksOnThePreviewButtonAndThePageKeepItRunning)
 }
 
 // The captions as the window system shows them, on both name properties: the program's own,
-// with nothing appended, and the toolkit's own Japanese caption for the print dialog.
+// with nothing appended, and the print dialog's Japanese caption.
 TEST_F(ProgramOnXDisplay, WindowsCarryTheirCaptionsExactly)
 {
     RunningProgram program(*desktop);
@@ -1109,6 +1109,41 @@ private:
     QProcess *m_fcitx = nullptr;
 };
 
+// The print dialog by keyboard alone: Ctrl+P opens it on all pages; Alt+G picks the page
+// range, Tab goes to its fields, and Enter prints: page 2 only, the answer sheet.
+TEST_F(ProgramOnXDisplay, ThePrintDialogIsAnsweredByKeyboardAlone)
+{
+    RunningProgram program(*desktop);
+    const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
+    ASSERT_TRUE(window) << program.errorOutput().toStdString();
+    desktop->click(at(*window, kPreviewButton.x(), kPreviewButton.y()));
+    const std::optional<XWindow> preview = program.waitForWindow(kPreviewTitle);
+    ASSERT_TRUE(preview) << program.errorOutput().toStdString();
+
+    const int before = lastPrintedJobId();
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(kPrintDialogCaption);
+    ASSERT_TRUE(dialog) << "no print dialog";
+    desktop->key(*dialog, QStringLiteral("alt+g"));
+    desktop->key(*dialog, QStringLiteral("Tab"));
+    desktop->key(*dialog, QStringLiteral("ctrl+a"));
+    desktop->type(*dialog, QStringLiteral("2"));
+    desktop->key(*dialog, QStringLiteral("Tab"));
+    desktop->key(*dialog, QStringLiteral("ctrl+a"));
+    desktop->type(*dialog, QStringLiteral("2"));
+    desktop->key(*dialog, QStringLiteral("Return"));
+    ASSERT_TRUE(program.waitForWindowGone(dialog->id));
+    const std::optional<PrintedJob> job = waitForPrintedJob(before, std::chrono::milliseconds(kWindowTimeoutMs));
+    ASSERT_TRUE(job) << "nothing was printed\n" << program.errorOutput().toStdString();
+    EXPECT_EQ(pdfPageCount(job->dataPath), 1);
+    EXPECT_TRUE(pdfPageText(job->dataPath, 0).contains(QStringLiteral("問題No.1")));
+
+    desktop->key(*preview, QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(preview->id));
+    desktop->click(at(*window, kCloseButton.x(), kCloseButton.y()));
+    EXPECT_EQ(program.waitForEnd(), QStringLiteral("exit 0")) << program.errorOutput().toStdString();
+}
+
 // Japanese typed as a teacher types it: "keisan" through fcitx5 with anthy, converted with
 // Space and committed with Enter, arrives in the question line as 計算 and is printed with
 // the question sheet.
@@ -1319,6 +1354,19 @@ TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
     desktop->key(*preview, QStringLiteral("End"));
     EXPECT_TRUE(eventually([&] { return named(previewTree = bus.tree(), lastPage); }))
         << previewTree.join(u'\n').toStdString();
+
+    // The print dialog: every control by the name a sighted teacher reads beside it.
+    desktop->key(*preview, QStringLiteral("ctrl+p"));
+    const std::optional<XWindow> dialog = program.waitForWindow(QStringLiteral("印刷"));
+    ASSERT_TRUE(dialog) << "no print dialog";
+    QStringList dialogTree;
+    for (const QString &name : {QStringLiteral("プリンタ"), QStringLiteral("ファイル名"), QStringLiteral("すべてのページ(A)"),
+                                QStringLiteral("ページ指定(G):"), QStringLiteral("開始ページ"), QStringLiteral("終了ページ"),
+                                QStringLiteral("部数"), QStringLiteral("印刷(P)"), QStringLiteral("キャンセル")})
+        EXPECT_TRUE(eventually([&] { return named(dialogTree = bus.tree(), name); }))
+            << name.toStdString() << "\n" << dialogTree.join(u'\n').toStdString();
+    desktop->key(*dialog, QStringLiteral("Escape"));
+    ASSERT_TRUE(program.waitForWindowGone(dialog->id));
 
     desktop->key(*preview, QStringLiteral("Escape"));
     ASSERT_TRUE(program.waitForWindowGone(preview->id));

@@ -83,7 +83,7 @@ TEST(PrintedDocument, TakesSourceDateEpochAsItsCreationDate)
             ADD_FAILURE() << "printed";
         } catch (const UserError &error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(
-                QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値 'yesterday' は日時として使えません。")))
+                QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「yesterday」は日時として使えません。")))
                 << error.what();
         }
     }

@@ -42,7 +42,7 @@ TEST(CreationTimeFrom, TakesWholeSecondsThePdfDateHolds)
             ADD_FAILURE() << "taken";
         } catch (const UserError &error) {
             EXPECT_EQ(QString::fromUtf8(error.what()),
-                      QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値 '%1' は日時として使えません。"
+                      QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「%1」は日時として使えません。"
                                      "1970年1月1日 0時（UTC）からの秒数を、0 から 253402300799 までの整数で指定してください")
                           .arg(QString::fromUtf8(value)));
         }

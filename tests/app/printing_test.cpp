@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMarginsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -945,6 +946,51 @@ TEST_F(PaperPrintingAfterACancelledPick, PrintsAsBefore)
     ASSERT_TRUE(next.opened);
     ASSERT_FALSE(next.pagesShown.empty());
     EXPECT_EQ(next.pagesShown.front().placement(), placements[0]);
+}
+
+// The dialog marks the program's printer as the printer system reports it: paused, or taking no
+// jobs; the teacher reads why beside the list. A cancelled dialog prints nothing.
+class PaperPrintingDialogOnAStoppedQueue : public SettingsWindowOnSandbox
+{
+protected:
+    void TearDown() override { runCupsSandbox({QStringLiteral("enable"), kQueue}); }
+};
+
+TEST_F(PaperPrintingDialogOnAStoppedQueue, MarksItsStateInTheList)
+{
+    struct Case
+    {
+        const char *what;
+        const char *command;
+        QString listed;
+        QString says;
+    };
+    const Case cases[] = {
+        {"paused", "pause", QStringLiteral("FinePrint（一時停止中）"), QStringLiteral("一時停止中です")},
+        {"taking no jobs", "disable", QStringLiteral("FinePrint（受付停止中）"), QStringLiteral("受け付けていません")},
+        {"ready again", "enable", QStringLiteral("FinePrint"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(runCupsSandbox({QString::fromLatin1(c.command), kQueue}));
+        QString listed;
+        QString says;
+        const int before = lastPrintedJobId();
+        const PreviewSession session = previewAndPrint({[&](PrintDialog &dialog) {
+            ASSERT_TRUE(waitForPrinterList(dialog));
+            listed = printerList(dialog)->currentText();
+            says = dialog.findChild<QLabel *>(QStringLiteral("printerState"))->text();
+            cancel(dialog);
+        }});
+        ASSERT_TRUE(session.opened);
+        EXPECT_EQ(listed, c.listed);
+        if (c.says.isEmpty())
+            EXPECT_TRUE(says.isEmpty()) << says.toStdString();
+        else
+            EXPECT_TRUE(says.contains(c.says)) << says.toStdString();
+        EXPECT_EQ(session.numberAfterEachPrint, QStringList{QStringLiteral("1")});
+        EXPECT_EQ(lastPrintedJobId(), before);
+    }
 }
 
 // When the printer system refuses the job: the reason in a message, no number raised, and

@@ -24,7 +24,7 @@ set -uo pipefail
 # executables have, the rest (the CUPS client library, loaded at run time, among them) are
 # named by hand.
 readonly kRequiredDepends=(
-  libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2
+  libqt6core6 libqt6gui6 libqt6widgets6 libcups2
   qt6-qpa-plugins fonts-ipafont-gothic qt6-translations-l10n
 )
 
@@ -92,6 +92,13 @@ for package in "${kRequiredDepends[@]}"; do
   # A whole name in the comma-separated list, with or without a version constraint.
   grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
+# The printer system is asked through the program's own code alone: Qt Print Support, which
+# would ask it too, is no longer needed.
+if grep -Eq '(^|, )libqt6printsupport6( \(|,|$)' <<<"$depends"; then
+  fail "Depends names libqt6printsupport6, which neither program links"
+else
+  pass "Depends without Qt Print Support"
+fi
 # Japanese input on fcitx5 desktops; a recommendation, so that other desktops need not have it.
 recommends=$(field Recommends)
 grep -Eq '(^|, )fcitx5-frontend-qt6(,|$)' <<<"$recommends" \

@@ -14,7 +14,7 @@ build_packages=(
   scdoc
 )
 run_packages=(
-  libqt6printsupport6 qt6-qpa-plugins
+  libqt6widgets6 qt6-qpa-plugins
   fonts-ipafont-gothic fontconfig
   qt6-translations-l10n
 )

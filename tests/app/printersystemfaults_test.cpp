@@ -527,6 +527,17 @@ const FaultRow kFaults[] = {
      kPrinterJobAnswerTime},
     {"answers_the_job_after_4_seconds", Onset::FromTheStart, Behaviour::AnswersTheJobLate, true, {},
      kPrinterJobAnswerTime},
+    // A scheduler on this machine that wants to know who asks takes the local socket's peer
+    // credentials, as lp gives them, without a prompt; one that refuses them too wants a
+    // password, and is told so after one more try.
+    {"takes_the_local_peer_credentials", Onset::FromTheStart, Behaviour::TakesPeerCredentials, true, {},
+     kPrinterJobAnswerTime},
+    {"offers_peer_credentials_but_refuses_them", Onset::FromTheStart, Behaviour::RefusesPeerCredentials, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
+    {"offers_peer_credentials_but_refuses_them_as_the_job_goes_out", Onset::WhileJobGoesOut,
+     Behaviour::RefusesPeerCredentials, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterJobAnswerTime},
 };
 
 // Faults met at start-up only: the print dialog's own requests (Qt's, without a limit) would

@@ -51,6 +51,11 @@ public:
         ManyPrinters,          // lists 20,000 printers, its own among them
         UpgradesOnJob,         // answers the job's document with 426 Upgrade Required (to
                                // TLS), then never answers a new connection
+        // As a scheduler on this machine with AuthType Basic: answers 401 Unauthorized and
+        // offers the local socket's peer credentials ("Basic realm, PeerCred") ...
+        TakesPeerCredentials,   // ... and answers a request that carries them, checked as
+                                // the scheduler checks them (the name's user is the peer's)
+        RefusesPeerCredentials, // ... and refuses them all the same
     };
 
     explicit FakePrinterSystem(Behaviour behaviour = Behaviour::Answers,

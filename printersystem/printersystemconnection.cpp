@@ -471,6 +471,8 @@ int PrinterSystemConnection::keepWaiting(http_t *, void *self)
         connection->m_expired = true;
         return 0;
     }
+    if (bool (*stop)() = connection->m_stop.load(); stop && stop())
+        return 0;
     connection->guardSocket();
     return 1;
 }

@@ -120,6 +120,10 @@ public:
     // Where a redirect pointed (its Location), for the message.
     QByteArray redirectedTo() const { return m_location; }
 
+    // From now on, a wait for the scheduler ends as soon as stop() says so (within a
+    // fraction of a second), as if it had not answered; null: never.
+    void stopWaitingWhen(bool (*stop)()) { m_stop = stop; }
+
 private:
     static int keepWaiting(http_t *http, void *self);
     static const char *noPassword(const char *prompt, http_t *http, const char *method, const char *resource,
@@ -147,6 +151,7 @@ private:
     // The connection that was current on this thread before this one (the password prompt
     // tells the current one that a password was asked for).
     PrinterSystemConnection *m_outer = nullptr;
+    std::atomic<bool (*)()> m_stop{nullptr};
 
     // The watchdog: at the deadline it shuts down the socket it guards, a duplicate of the
     // client library's (the client library may close its own at any time; the duplicate

@@ -10,12 +10,15 @@
 
 #include "app/fmain.h"
 #include "app/startup.h"
+#include "printersystem/jobsignals.h"
 #include "render/fontsetup.h"
 #include "widgets/enterkey.h"
 #include "widgets/reportingapplication.h"
 
 int main(int argc, char **argv)
 {
+    // A hang-up, Ctrl+C or a termination while a print job goes out withdraws the job first.
+    zanomi::withdrawJobsOnTermination();
     zanomi::FontConfigurationPreload fonts;
     std::optional<zanomi::DisplayConnection> connecting(std::in_place);
     zanomi::ReportingApplication app(argc, argv);

@@ -49,6 +49,8 @@ struct CupsLibrary
     decltype(&::httpGetState) state = nullptr;
     decltype(&::httpIsEncrypted) isEncrypted = nullptr;
     decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
+    decltype(&::cupsDoAuthentication) doAuthentication = nullptr;
+    decltype(&::httpGetAuthString) authString = nullptr;
     decltype(&::httpAssembleURIf) assembleUri = nullptr;
     decltype(&::httpError) httpError = nullptr;
     decltype(&::httpStatus) httpStatusText = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSize>
 
 namespace zanomi {
 

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
-#include <QFile>
-#include <QSet>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 
@@ -29,19 +33,11 @@ struct Destination
     bool acceptingJobs = true;
 };
 
-// The client library compares destination names ignoring the case of ASCII letters.
-bool sameName(const QByteArray &a, const QByteArray &b)
+// The client library compares destination and option names ignoring the case of ASCII
+// letters.
+QByteArray nameKey(const QByteArray &name)
 {
-    return qstricmp(a.constData(), b.constData()) == 0;
-}
-
-Destination *findDestination(std::vector<Destination> &destinations, const QByteArray &queue,
-                             const QByteArray &instance)
-{
-    const auto found = std::ranges::find_if(destinations, [&](const Destination &d) {
-        return sameName(d.queue, queue) && sameName(d.instance, instance);
-    });
-    return found == destinations.end() ? nullptr : &*found;
+    return name.toLower();
 }
 
 QString idOf(const Destination &destination)
@@ -52,14 +48,76 @@ QString idOf(const Destination &destination)
     return id;
 }
 
-void setOption(PrinterOptions &options, const QByteArray &name, const QByteArray &value)
+// The scheduler's queues and the instances saved for them, each found by its name at once:
+// a file may name tens of thousands.
+class Destinations
 {
-    const auto same = std::ranges::find_if(options, [&](const auto &option) { return sameName(option.first, name); });
-    if (same != options.end())
-        same->second = value;
-    else
-        options.emplace_back(name, value);
-}
+public:
+    std::vector<Destination> list;
+
+    // Adds a queue of the scheduler's, in the state the scheduler gave; false when it is
+    // there already.
+    bool addQueue(const QByteArray &queue, bool stopped = false, bool acceptingJobs = true)
+    {
+        const QByteArray key = keyOf(queue, {});
+        if (m_index.contains(key))
+            return false;
+        m_index.insert(key, qsizetype(list.size()));
+        list.push_back({queue, {}, {}, stopped, acceptingJobs});
+        return true;
+    }
+
+    Destination *find(const QByteArray &queue, const QByteArray &instance)
+    {
+        const auto found = m_index.constFind(keyOf(queue, instance));
+        return found == m_index.cend() ? nullptr : &list[size_t(*found)];
+    }
+
+    // The destination of a queue's instance, made from the queue's as it stands when the
+    // instance is first named; null when the scheduler has no such queue.
+    Destination *instanceOf(const QByteArray &queue, const QByteArray &instance)
+    {
+        if (Destination *destination = find(queue, instance))
+            return destination;
+        const Destination *ofQueue = find(queue, {});
+        if (!ofQueue)
+            return nullptr;
+        const qsizetype queueAt = ofQueue - list.data();
+        const qsizetype at = qsizetype(list.size());
+        list.push_back({ofQueue->queue, instance, {}, ofQueue->stopped, ofQueue->acceptingJobs});
+        m_index.insert(keyOf(queue, instance), at);
+        // The queue's options as they stand now (the list may have moved).
+        const PrinterOptions options = list[size_t(queueAt)].options;
+        for (const auto &[name, value] : options)
+            setOption(list[size_t(at)], name, value);
+        return &list[size_t(at)];
+    }
+
+    // Sets an option of a destination of the list, replacing one of the same name.
+    void setOption(Destination &destination, const QByteArray &name, const QByteArray &value)
+    {
+        const qsizetype at = &destination - list.data();
+        const QByteArray key = QByteArray::number(at) + '/' + nameKey(name);
+        if (const auto found = m_optionIndex.constFind(key); found != m_optionIndex.cend()) {
+            destination.options[size_t(*found)].second = value;
+            return;
+        }
+        m_optionIndex.insert(key, qsizetype(destination.options.size()));
+        destination.options.emplace_back(name, value);
+    }
+
+private:
+    // A queue's name holds no slash.
+    static QByteArray keyOf(const QByteArray &queue, const QByteArray &instance)
+    {
+        return nameKey(queue) + '/' + nameKey(instance);
+    }
+
+    QHash<QByteArray, qsizetype> m_index;
+    // Where each option of a destination stands in its options, by the destination's place
+    // in the list and the option's name in small letters.
+    QHash<QByteArray, qsizetype> m_optionIndex;
+};
 
 // The options of a saved line ("sides=two-sided-long-edge copies=2"), split as CUPS splits
 // them (quotes, backslashes, lists in braces); without the client library, none.
@@ -67,7 +125,7 @@ PrinterOptions parseOptions(const QByteArray &text)
 {
     PrinterOptions parsed;
     const CupsLibrary *cups = cupsLibrary();
-    if (!cups)
+    if (!cups || text.isEmpty())
         return parsed;
     cups_option_t *options = nullptr;
     const int count = cups->parseOptions(text.constData(), 0, &options);
@@ -86,14 +144,55 @@ struct SavedLine
     QByteArray options;
 };
 
+// The most of an lpoptions file that is read. The file holds a line for each printer and
+// instance someone saved options for, some hundred bytes each: thousands of them stay far
+// below a mebibyte. Of a larger file, which no one wrote by hand or with lpoptions, the
+// lines within its first mebibyte count, as far as lp would have read them too.
+constexpr qsizetype kSavedOptionsLimit = 1024 * 1024;
+// The longest line, as the client library reads one: the rest of a longer line is dropped.
+constexpr qsizetype kSavedLineLimit = 8191;
+
+// The head of an lpoptions file, whole lines up to the limit; nothing when it is no regular
+// file (a device such as /dev/zero, a pipe that no one writes to, a folder), which is opened
+// without waiting on it and never read.
+QByteArray savedOptionsText(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QByteArray text;
+    struct stat status = {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // One byte past the limit tells whether the file goes on.
+        text.resize(kSavedOptionsLimit + 1);
+        qsizetype got = 0;
+        while (got < text.size()) {
+            const ssize_t piece = ::read(fd, text.data() + got, size_t(text.size() - got));
+            if (piece < 0 && errno == EINTR)
+                continue;
+            if (piece <= 0)
+                break;
+            got += piece;
+        }
+        text.truncate(got);
+        if (got > kSavedOptionsLimit)
+            text.truncate(text.lastIndexOf('\n', kSavedOptionsLimit - 1) + 1);
+    }
+    ::close(fd);
+    return text;
+}
+
+// The Dest and Default lines of an lpoptions file, in its order.
 std::vector<SavedLine> savedLines(const QByteArray &path)
 {
     std::vector<SavedLine> lines;
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (QByteArray line : file.readAll().split('\n')) {
-        line = line.trimmed();
+    const QByteArray text = savedOptionsText(path);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArray line = text.mid(start, std::min(end - start, kSavedLineLimit)).trimmed();
+        start = end + 1;
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         // Words are parted by any blank, a tab as well as a space, as the client library reads
@@ -101,8 +200,8 @@ std::vector<SavedLine> savedLines(const QByteArray &path)
         qsizetype keywordEnd = 0;
         while (keywordEnd < line.size() && !std::isspace(uchar(line.at(keywordEnd))))
             ++keywordEnd;
-        const QByteArray keyword = line.left(keywordEnd);
-        if (!sameName(keyword, "dest") && !sameName(keyword, "default"))
+        const QByteArray keyword = nameKey(line.left(keywordEnd));
+        if (keyword != "dest" && keyword != "default")
             continue;
         const QByteArray rest = line.mid(keywordEnd).trimmed();
         qsizetype nameEnd = 0;
@@ -112,12 +211,12 @@ std::vector<SavedLine> savedLines(const QByteArray &path)
         if (name.isEmpty())
             continue;
         SavedLine saved;
-        saved.isDefault = sameName(keyword, "default");
+        saved.isDefault = keyword == "default";
         const qsizetype slash = name.indexOf('/');
         saved.queue = slash < 0 ? name : name.left(slash);
         saved.instance = slash < 0 ? QByteArray() : name.mid(slash + 1);
         saved.options = rest.mid(nameEnd).trimmed();
-        lines.push_back(saved);
+        lines.push_back(std::move(saved));
     }
     return lines;
 }
@@ -132,37 +231,26 @@ std::vector<QByteArray> savedOptionFiles()
     return files;
 }
 
-// The destination of a queue's instance, made from the queue's as it stands when the instance
-// is first named; null when the scheduler has no such queue.
-Destination *instanceOf(std::vector<Destination> &destinations, const QByteArray &queue, const QByteArray &instance)
-{
-    if (Destination *destination = findDestination(destinations, queue, instance))
-        return destination;
-    const Destination *ofQueue = findDestination(destinations, queue, {});
-    if (!ofQueue)
-        return nullptr;
-    Destination ofInstance = *ofQueue;
-    ofInstance.instance = instance;
-    destinations.push_back(std::move(ofInstance));
-    return &destinations.back();
-}
-
 // Adds what the lpoptions files save to the scheduler's queues: instances and options, never
-// queues of their own. Returns what the last "Default" line names, if any, also when that is
-// no queue of the scheduler's.
-std::optional<std::pair<QByteArray, QByteArray>> applySavedLines(std::vector<Destination> &destinations)
+// queues of their own. Returns the default they name, if any, also when that is no queue of
+// the scheduler's: as lp and lpstat take it, the first "Default" line of the user's file,
+// else the first of the system's.
+std::optional<std::pair<QByteArray, QByteArray>> applySavedLines(Destinations &destinations)
 {
     std::optional<std::pair<QByteArray, QByteArray>> savedDefault;
     for (const QByteArray &file : savedOptionFiles()) {
+        std::optional<std::pair<QByteArray, QByteArray>> fileDefault;
         for (const SavedLine &line : savedLines(file)) {
-            if (line.isDefault)
-                savedDefault.emplace(line.queue, line.instance);
-            Destination *destination = instanceOf(destinations, line.queue, line.instance);
+            if (line.isDefault && !fileDefault)
+                fileDefault.emplace(line.queue, line.instance);
+            Destination *destination = destinations.instanceOf(line.queue, line.instance);
             if (!destination)
                 continue;
             for (const auto &[name, value] : parseOptions(line.options))
-                setOption(destination->options, name, value);
+                destinations.setOption(*destination, name, value);
         }
+        if (fileDefault)
+            savedDefault = std::move(fileDefault);
     }
     return savedDefault;
 }
@@ -252,21 +340,15 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
         return result;
     }
 
-    std::vector<Destination> destinations;
-    // A scheduler may have thousands of queues: each name is looked up once, not in the list.
-    QSet<QByteArray> seen;
-    for (ListedQueue &queue : askQueues(connection, IPP_OP_CUPS_GET_PRINTERS)) {
-        if (const QByteArray key = queue.name.toLower(); !seen.contains(key)) {
-            seen.insert(key);
-            destinations.push_back({std::move(queue.name), {}, {}, queue.stopped, queue.acceptingJobs});
-        }
-    }
+    Destinations destinations;
+    for (const ListedQueue &queue : askQueues(connection, IPP_OP_CUPS_GET_PRINTERS))
+        destinations.addQueue(queue.name, queue.stopped, queue.acceptingJobs);
     if (connection.gaveUp()) {
         result.silent = true;
         return result;
     }
     // No list, and no answer that says there is none: refused, or an answer nobody can read.
-    if (destinations.empty() && connection.httpStatus() != HTTP_STATUS_OK) {
+    if (destinations.list.empty() && connection.httpStatus() != HTTP_STATUS_OK) {
         result.refused = true;
         return result;
     }
@@ -281,7 +363,7 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
         const DestinationName name = destinationName(QString::fromLocal8Bit(*fromEnvironment));
         named.emplace(name.queue, name.instance);
     }
-    if (!named && !destinations.empty()) {
+    if (!named && !destinations.list.empty()) {
         const std::vector<ListedQueue> scheduler = askQueues(connection, IPP_OP_CUPS_GET_DEFAULT);
         if (connection.gaveUp()) {
             result.silent = true;
@@ -292,17 +374,18 @@ PrinterDestinations printerDestinations(PrinterSystemConnection &connection)
     }
     std::optional<QString> defaultId;
     if (named && !named->first.isEmpty()) {
-        if (const Destination *destination = instanceOf(destinations, named->first, named->second))
+        if (const Destination *destination = destinations.instanceOf(named->first, named->second))
             defaultId = idOf(*destination);
     }
 
-    std::ranges::sort(destinations, [](const Destination &a, const Destination &b) {
+    std::ranges::sort(destinations.list, [](const Destination &a, const Destination &b) {
         if (const int byQueue = qstricmp(a.queue.constData(), b.queue.constData()))
             return byQueue < 0;
         return qstricmp(a.instance.constData(), b.instance.constData()) < 0;
     });
-    for (const Destination &destination : destinations)
-        result.list.push_back({idOf(destination), destination.options, destination.stopped, destination.acceptingJobs});
+    for (Destination &destination : destinations.list)
+        result.list.push_back(
+            {idOf(destination), std::move(destination.options), destination.stopped, destination.acceptingJobs});
     result.defaultId = defaultId.value_or(QString());
     return result;
 }
@@ -332,10 +415,11 @@ PrinterChoice chooseProgramPrinter(PrinterSystemConnection &connection, const QS
 PrinterOptions savedPrinterOptions(const QString &id)
 {
     const DestinationName name = destinationName(id);
-    std::vector<Destination> destinations{{name.queue, {}, {}}};
+    Destinations destinations;
+    destinations.addQueue(name.queue);
     applySavedLines(destinations);
-    const Destination *destination = findDestination(destinations, name.queue, name.instance);
-    return (destination ? destination : &destinations.front())->options;
+    const Destination *destination = destinations.find(name.queue, name.instance);
+    return (destination ? destination : &destinations.list.front())->options;
 }
 
 DestinationName destinationName(const QString &id)

@@ -270,6 +270,7 @@ bool PrinterSystemConnection::sendRequest(ipp_t *request, const char *resource, 
     if (!openForRequest())
         return false;
     m_cups->clearFields(m_http);
+    setAuthorization();
     m_cups->setField(m_http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
     m_cups->setLength(m_http, chunked ? 0 : m_cups->ippLength(request));
     m_notSent = m_cups->post(m_http, resource) != 0;
@@ -368,16 +369,24 @@ ipp_t *PrinterSystemConnection::request(ipp_t *request, const char *resource, Re
 {
     ipp_t *answer = nullptr;
     bool repeated = false;
+    bool authenticated = false;
     for (;;) {
         if (!ready()) {
             m_status = HTTP_STATUS_ERROR;
             break;
         }
         answer = exchange(request, resource);
+        if (answer)
+            break;
+        // Refused until the asker proves who it is: a request refused so was not carried
+        // out, and goes once more with the proof this machine gives.
+        if (m_status == HTTP_STATUS_UNAUTHORIZED && !authenticated && authenticateLocally("POST", resource)) {
+            authenticated = true;
+            continue;
+        }
         // A scheduler closes a connection left idle; the request went nowhere, and a question
         // may go once more on a new connection.
-        if (answer || m_status != HTTP_STATUS_ERROR || (repeat == Repeat::IfNotSent && !m_notSent) || repeated
-            || !reopen())
+        if (m_status != HTTP_STATUS_ERROR || (repeat == Repeat::IfNotSent && !m_notSent) || repeated || !reopen())
             break;
         repeated = true;
     }
@@ -407,6 +416,7 @@ http_status_t PrinterSystemConnection::fetchOnce(const char *resource, int fd)
     if (!openForRequest())
         return HTTP_STATUS_ERROR;
     m_cups->clearFields(m_http);
+    setAuthorization();
     if (m_cups->get(m_http, resource) != 0)
         return HTTP_STATUS_ERROR;
     if (readStatus() != HTTP_STATUS_OK) {
@@ -433,14 +443,21 @@ http_status_t PrinterSystemConnection::fetchOnce(const char *resource, int fd)
 http_status_t PrinterSystemConnection::fetch(const char *resource, int fd)
 {
     http_status_t status = HTTP_STATUS_ERROR;
-    for (bool repeated = false;; repeated = true) {
+    bool repeated = false;
+    bool authenticated = false;
+    for (;;) {
         if (!ready())
             return m_status = HTTP_STATUS_ERROR;
         if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
             return m_status = HTTP_STATUS_ERROR;
         status = fetchOnce(resource, fd);
+        if (status == HTTP_STATUS_UNAUTHORIZED && !authenticated && authenticateLocally("GET", resource)) {
+            authenticated = true;
+            continue;
+        }
         if (status != HTTP_STATUS_ERROR || repeated || gaveUp() || !reopen())
             break;
+        repeated = true;
     }
     if (gaveUp())
         return m_status = HTTP_STATUS_ERROR;
@@ -454,6 +471,8 @@ int PrinterSystemConnection::keepWaiting(http_t *, void *self)
         connection->m_expired = true;
         return 0;
     }
+    if (bool (*stop)() = connection->m_stop.load(); stop && stop())
+        return 0;
     connection->guardSocket();
     return 1;
 }
@@ -463,6 +482,31 @@ const char *PrinterSystemConnection::noPassword(const char *, http_t *, const ch
     if (PrinterSystemConnection *connection = t_current)
         connection->m_status = HTTP_STATUS_UNAUTHORIZED;
     return nullptr;
+}
+
+bool PrinterSystemConnection::authenticateLocally(const char *method, const char *resource)
+{
+    if (gaveUp())
+        return false;
+    // Kerberos would ask a key server on the network, beyond the deadline's reach; a
+    // scheduler on this machine's socket never asks for it.
+    const char *offer = m_cups->getField(m_http, HTTP_FIELD_WWW_AUTHENTICATE);
+    if (!offer || QByteArray(offer).toLower().contains("negotiate"))
+        return false;
+    // The client library's own choice, as lp makes it: the peer credentials of the local
+    // socket where the scheduler takes them, else the local certificate where it offers that
+    // and the file can be read; past those it would ask for a password, which the prompt set
+    // here refuses.
+    return m_cups->doAuthentication(m_http, method, resource) == 0 && m_cups->authString(m_http)
+        && *m_cups->authString(m_http);
+}
+
+void PrinterSystemConnection::setAuthorization()
+{
+    // Set by the client library after a refusal (authenticateLocally()); the connection
+    // keeps it for the requests that follow.
+    if (const char *authorization = m_cups->authString(m_http); authorization && *authorization)
+        m_cups->setField(m_http, HTTP_FIELD_AUTHORIZATION, authorization);
 }
 
 void PrinterSystemConnection::guardSocket()

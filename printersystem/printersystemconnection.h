@@ -21,7 +21,11 @@
 // be repeated once more when the scheduler closed the connection before answering it (as it
 // does with connections left idle). No password is ever asked for: the client
 // library's password prompt is replaced by one that has none, and a scheduler that wants one
-// is answered with a message that says so.
+// is answered with a message that says so. A scheduler on this machine that asks who is
+// asking is told as lp tells it, without a prompt: the client library sets the proof this
+// machine gives of its own (the peer credentials of the local socket, or the scheduler's
+// local certificate where it offers that and the file can be read), and the request goes
+// once more with it, under the same deadline.
 
 #include <atomic>
 #include <chrono>
@@ -116,10 +120,16 @@ public:
     // Where a redirect pointed (its Location), for the message.
     QByteArray redirectedTo() const { return m_location; }
 
+    // From now on, a wait for the scheduler ends as soon as stop() says so (within a
+    // fraction of a second), as if it had not answered; null: never.
+    void stopWaitingWhen(bool (*stop)()) { m_stop = stop; }
+
 private:
     static int keepWaiting(http_t *http, void *self);
     static const char *noPassword(const char *prompt, http_t *http, const char *method, const char *resource,
                                   void *data);
+    bool authenticateLocally(const char *method, const char *resource);
+    void setAuthorization();
     void guardSocket();
     void watch();
     bool reopen();
@@ -141,6 +151,7 @@ private:
     // The connection that was current on this thread before this one (the password prompt
     // tells the current one that a password was asked for).
     PrinterSystemConnection *m_outer = nullptr;
+    std::atomic<bool (*)()> m_stop{nullptr};
 
     // The watchdog: at the deadline it shuts down the socket it guards, a duplicate of the
     // client library's (the client library may close its own at any time; the duplicate

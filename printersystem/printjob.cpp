@@ -11,6 +11,7 @@
 
 #include "files/systemerror.h"
 #include "printersystem/cupslibrary.h"
+#include "printersystem/jobsignals.h"
 #include "printersystem/printerchoice.h"
 #include "printersystem/printerpage.h"
 #include "printersystem/printersystemconnection.h"
@@ -182,6 +183,12 @@ void withdrawJob(const QByteArray &queue, int jobId)
     cups.ippDelete(connection.request(request, "/jobs/"));
 }
 
+// The program is to end (jobsignals.h): the job goes no further.
+PrinterSystemError programEnds()
+{
+    return PrinterSystemError(QStringLiteral("Zanomi が終了を求められたため、印刷を取りやめました"));
+}
+
 SpoolStageHook &spoolStageHook()
 {
     static SpoolStageHook hook;
@@ -253,6 +260,8 @@ void sendDocument(PrinterSystemConnection &connection, const QString &queueName,
     bool answered = false;
     for (qsizetype offset = 0; offset < pdf.size() && !answered; offset += kWriteChunk) {
         const qsizetype length = std::min(kWriteChunk, pdf.size() - offset);
+        if (JobUnderWay::stopRequested())
+            throw programEnds();
         if (!connection.ready())
             throw noAnswer(connection, true, queueName);
         const http_status_t status = cups.writeRequestData(http, pdf.constData() + offset, size_t(length));
@@ -326,6 +335,8 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
     const QString queueName = queueOf(request.destination);
     if (queueName.isEmpty())
         throw PrinterSystemError(QStringLiteral("印刷先のプリンタが選ばれていないため、印刷できませんでした"));
+    // A termination signal from here on waits until the job is withdrawn (jobsignals.h).
+    const JobUnderWay underWay;
     PrinterSystemConnection connection(kPrinterJobAnswerTime);
     if (!connection.http()) {
         if (connection.gaveUp())
@@ -343,11 +354,19 @@ SubmittedJob submitPdf(const SpoolRequest &request, const QByteArray &pdf)
         options.add(name.constData(), value.constData());
 
     const QByteArray title = request.title.toUtf8();
+    if (JobUnderWay::stopRequested())
+        throw programEnds();
+    // Once asked for, the job is created or refused within the time: it is not given up
+    // half-way, so that a job the printer system made is known and can be withdrawn.
     const int jobId = createJob(connection, queueName, title, options);
     reachedStage(SpoolStage::JobCreated);
     // From here a failure leaves a job without its document; it is withdrawn so that nothing
-    // half-sent waits in the queue, and the error of the failed step is kept.
+    // half-sent waits in the queue, and the error of the failed step is kept. The program
+    // asked to end stops the document at once.
+    connection.stopWaitingWhen(&JobUnderWay::stopRequested);
     try {
+        if (JobUnderWay::stopRequested())
+            throw programEnds();
         sendDocument(connection, queueName, jobId, title, pdf);
     } catch (const PrinterSystemError &) {
         withdrawJob(queueName.toUtf8(), jobId);

@@ -584,6 +584,17 @@ const FaultRow kFaults[] = {
     // lost (or sent twice).
     {"closes_the_connection_after_every_answer_over_tcp", Onset::FromTheStart, Behaviour::ClosesBetweenRequests,
      true, {}, kPrinterJobAnswerTime, Transport::Tcp},
+    // A scheduler on this machine that wants to know who asks takes the local socket's peer
+    // credentials, as lp gives them, without a prompt; one that refuses them too wants a
+    // password, and is told so after one more try.
+    {"takes_the_local_peer_credentials", Onset::FromTheStart, Behaviour::TakesPeerCredentials, true, {},
+     kPrinterJobAnswerTime},
+    {"offers_peer_credentials_but_refuses_them", Onset::FromTheStart, Behaviour::RefusesPeerCredentials, false,
+     QStringLiteral("印刷システム（CUPS）が、プリンタの一覧を読むにはユーザー名とパスワードが必要だと答えた"), 0ms},
+    {"offers_peer_credentials_but_refuses_them_as_the_job_goes_out", Onset::WhileJobGoesOut,
+     Behaviour::RefusesPeerCredentials, true,
+     QStringLiteral("印刷システム（CUPS）が、プリンタ「FinePrint」に印刷するにはユーザー名とパスワードが必要だと答えた"),
+     kPrinterJobAnswerTime},
 };
 
 // Faults zanomi-pdf alone is held to: the encryption is the client library's default of the
@@ -595,9 +606,8 @@ const FaultRow kCommandFaults[] = {
      printerSystemSilentMessage(true), 0ms, Transport::Tcp, true},
 };
 
-// Faults met at start-up only: the print dialog's own requests (Qt's, without a limit) would
-// take longer than the program's, so the window is held to its start-up here, and zanomi-pdf
-// as for every other fault.
+// Faults met at start-up only: the window is held to its start-up here (the print dialog with
+// 20,000 printers is PrintDialogWithoutADefault's), and zanomi-pdf as for every other fault.
 const FaultRow kStartUpFaults[] = {
     {"lists_20000_printers", Onset::FromTheStart, Behaviour::ManyPrinters, true, {}, 0ms},
 };

@@ -7,8 +7,12 @@
 // rule that takes the first queue whose name the preset name holds, ignoring case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -156,10 +160,109 @@ const ChoiceRow kChoices[] = {
     {"LPDEST_naming_no_queue", "Default ZanomiAlpha\n", "NoSuchQueue", nullptr, "NoSuchPrinter", kNone, kNone, kNone},
     {"PRINTER", kNone, nullptr, "ZanomiAlpha", "NoSuchPrinter", "ZanomiAlpha", "ZanomiAlpha", kNone},
     {"PRINTER_lp_names_none", kNone, nullptr, "lp", "NoSuchPrinter", "FinePrint", "FinePrint", kNone},
+    // Of two saved defaults the first counts, as lp takes it; the options of both lines do.
+    {"the_first_of_two_saved_defaults", "Default ZanomiAlpha\nDefault ZanomiBeta sides=two-sided-long-edge\n",
+     nullptr, nullptr, "NoSuchPrinter", "ZanomiAlpha", "ZanomiAlpha", kNone},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PrinterChoiceOnScheduler, ::testing::ValuesIn(kChoices),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// lpoptions files no one wrote with lpoptions: hundreds of thousands of lines, a link to a
+// device that never ends, a pipe no one writes to. The printers are listed within the
+// printer system's time, the memory stays flat, and zanomi-pdf, which lists them as it
+// starts, finishes as on any other day. Each case runs in a process of its own, so the peak
+// memory it reads is its own.
+class HostileLpoptions : public PrinterChoiceOnScheduler
+{
+protected:
+    QString savedFile() const { return m_home.filePath(QStringLiteral(".cups/lpoptions")); }
+
+    void SetUp() override
+    {
+        PrinterChoiceOnScheduler::SetUp();
+        ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral(".cups")));
+        // Once before the file is there: the client library and the connection take their
+        // memory the first time.
+        PrinterSystemConnection warmUp;
+        ASSERT_FALSE(printerDestinations(warmUp).list.empty());
+    }
+
+    // The peak memory of this process so far, in KiB.
+    static long peakMemory()
+    {
+        rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+
+    // The printers as the program lists them, under the printer system's time limit, with
+    // the peak memory nearly flat: the file's first mebibyte takes some 20 MiB, 80 in the
+    // sanitizer build, which keeps freed memory aside; reading on into a device or the whole
+    // file would go far past.
+    PrinterDestinations listWithFlatMemory()
+    {
+        const long before = peakMemory();
+        PrinterSystemConnection connection;
+        PrinterDestinations destinations = printerDestinations(connection);
+        EXPECT_FALSE(destinations.silent) << "the listing ran past the printer system's time";
+        EXPECT_FALSE(connection.gaveUp()) << "the listing ran past the printer system's time";
+        EXPECT_LT(peakMemory() - before, 128 * 1024) << "KiB more at the peak";
+        return destinations;
+    }
+
+    // zanomi-pdf with the same home ends by itself, within its time, and does not take the
+    // wait for the file as a printer system that does not answer.
+    void pdfCommandFinishes()
+    {
+        RunOptions withHome;
+        withHome.environment << QStringLiteral("HOME=") + m_home.path();
+        withHome.timeoutMs = 30000;
+        const CommandRun run =
+            runProgram(QStringLiteral(ZANOMI_PDF_EXECUTABLE), {m_home.filePath(QStringLiteral("sheet.pdf"))}, withHome);
+        ASSERT_TRUE(run.finished) << "zanomi-pdf still runs after 30 s";
+        EXPECT_EQ(run.exitCode, 0) << run;
+        EXPECT_FALSE(run.err.contains(QStringLiteral("応答しない"))) << run;
+    }
+};
+
+TEST_F(HostileLpoptions, TwoHundredThousandLinesAreReadInLinearTime)
+{
+    // 200,000 instances of one queue (8 MB), no default among them: the scheduler's counts.
+    QByteArray text;
+    for (int i = 0; i < 200000; ++i)
+        text += "Dest ZanomiAlpha/copy" + QByteArray::number(i) + " sides=two-sided-long-edge\n";
+    QFile file(savedFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+
+    const PrinterDestinations destinations = listWithFlatMemory();
+    EXPECT_EQ(destinations.defaultId, lpstatDefault());
+    EXPECT_EQ(destinations.defaultId, QStringLiteral("FinePrint"));
+    const auto first = std::ranges::find(destinations.list, QStringLiteral("ZanomiAlpha/copy0"), &PrinterDestination::id);
+    ASSERT_NE(first, destinations.list.end()) << "the file's first lines were not read";
+    EXPECT_EQ(first->savedOptions, (PrinterOptions{{"sides", "two-sided-long-edge"}}));
+    pdfCommandFinishes();
+}
+
+TEST_F(HostileLpoptions, ALinkToADeviceIsNotRead)
+{
+    // lpstat would read /dev/zero for ever: the scheduler's default counts here.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), savedFile()));
+    EXPECT_EQ(listWithFlatMemory().defaultId, QStringLiteral("FinePrint"));
+    pdfCommandFinishes();
+}
+
+TEST_F(HostileLpoptions, APipeNoOneWritesToIsNotWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(savedFile()).constData(), 0600), 0);
+    // In a process of its own first: waiting on the pipe would hold this one for ever.
+    pdfCommandFinishes();
+    if (!HasFailure()) {
+        EXPECT_EQ(listWithFlatMemory().defaultId, QStringLiteral("FinePrint"));
+    }
+}
 
 } // namespace
 } // namespace zanomi

@@ -45,9 +45,17 @@ usage: cups-sandbox.sh start   <dir> [--no-queue]       fresh scheduler with que
        cups-sandbox.sh disable <dir> [queue]            stop a queue and refuse new jobs
        cups-sandbox.sh pause   <dir> [queue]            stop a queue; new jobs wait in it
        cups-sandbox.sh enable  <dir> [queue]            undo disable and pause
-       cups-sandbox.sh policy  <dir> basic|open         ask for a user name and password
-                                                        (AuthType Basic) on every operation,
-                                                        or not; restarts it, queues kept
+       cups-sandbox.sh policy  <dir> basic|jobs|system|open
+                                                        basic: a user name and password
+                                                        (AuthType Basic) on every operation;
+                                                        jobs: AuthType Basic on the job
+                                                        operations, the local socket's peer
+                                                        credentials taken (as lp uses them);
+                                                        system: the job operations for the
+                                                        system group only, proved by the
+                                                        local certificate (CUPS_STATEDIR=
+                                                        <dir>/state); open: nothing asked.
+                                                        Restarts it, queues kept
        cups-sandbox.sh status  <dir>                    show the scheduler's state
        cups-sandbox.sh env     <dir>                    print the variables clients need
 EOF
@@ -166,17 +174,7 @@ stop_scheduler() {
 }
 
 write_config() {
-  local user group system_group entry
-  user=$(id -un)
-  group=$(id -gn)
-  system_group=$group
-  if ((EUID == 0)); then
-    # cupsd will not run its children as root and insists on an unprivileged user.
-    user="lp"
-    group="lp"
-    system_group=root
-  fi
-
+  local entry
   mkdir -p -- "$etc/ppd" "$etc/ssl" "$data/mime" "$bin/backend" "$bin/filter" "$bin/cgi-bin" \
     "$bin/notifier" "$bin/monitor" "$dir/sbin" "$spool/tmp" "$dir/cache" "$dir/state" \
     "$logs" "$jobs"
@@ -196,6 +194,24 @@ write_config() {
   done
   ln -sfn /usr/share/cups/mime/mime.types "$data/mime/mime.types"
 
+  write_files_conf Off
+  write_cupsd_conf open
+  write_backend
+}
+
+# Where the scheduler keeps its files, and whether it takes the local socket's peer
+# credentials (On, Off) as proof of who asks.
+write_files_conf() {
+  local peer_credentials=$1 user group system_group
+  user=$(id -un)
+  group=$(id -gn)
+  system_group=$group
+  if ((EUID == 0)); then
+    # cupsd will not run its children as root and insists on an unprivileged user.
+    user="lp"
+    group="lp"
+    system_group=root
+  fi
   cat >"$etc/cups-files.conf" <<EOF
 # Private scheduler for the test suite: every path it writes lies inside the sandbox folder.
 ServerRoot $etc
@@ -213,26 +229,34 @@ ErrorLog $logs/error_log
 PageLog $logs/page_log
 LogFilePerm 0644
 Printcap $dir/state/printcap
-PeerCred Off
+PeerCred $peer_credentials
 User $user
 Group $group
 SystemGroup $system_group
 EOF
-
-  write_cupsd_conf open
-  write_backend
 }
 
 # The scheduler's configuration; "basic" asks for a user name and password on every operation
 # (HTTP Basic, which only a password satisfies: the local socket's peer credentials are not
-# taken), "open" for nothing.
+# taken), "jobs" and "system" on the operations of jobs only (see usage), "open" for nothing.
 write_cupsd_conf() {
-  local auth=""
+  local auth="" jobs="" default_auth=None
+  local -r job_operations="Create-Job Print-Job Print-URI Validate-Job Send-Document Send-URI Cancel-Job \
+Cancel-My-Jobs Close-Job Hold-Job Release-Job Restart-Job Set-Job-Attributes CUPS-Move-Job"
   case $1 in
     basic) auth=$'    AuthType Basic\n    Require valid-user\n' ;;
+    jobs) jobs=$'    AuthType Basic\n    Require valid-user\n' ;;
+    system)
+      jobs=$'    AuthType Basic\n    Require user @SYSTEM\n'
+      # The local certificate proves the kind of authentication the scheduler uses by default.
+      default_auth=Basic
+      ;;
     open) ;;
     *) usage ;;
   esac
+  if [[ -n $jobs ]]; then
+    jobs="  <Limit $job_operations>"$'\n'"$jobs"$'    Order deny,allow\n    Allow all\n  </Limit>\n'
+  fi
   cat >"$etc/cupsd.conf" <<EOF
 # Private scheduler for the test suite: unix socket only, nothing shared or browsed, no
 # authentication unless asked for; a job that fails is dropped instead of stopping the queue
@@ -245,7 +269,7 @@ BrowseLocalProtocols none
 DefaultShared No
 WebInterface No
 HostNameLookups Off
-DefaultAuthType None
+DefaultAuthType $default_auth
 ErrorPolicy abort-job
 PreserveJobHistory Yes
 PreserveJobFiles No
@@ -258,7 +282,7 @@ PreserveJobFiles No
   JobPrivateValues none
   SubscriptionPrivateAccess all
   SubscriptionPrivateValues none
-  <Limit All>
+${jobs}  <Limit All>
 ${auth}    Order deny,allow
     Allow all
   </Limit>
@@ -516,6 +540,9 @@ cmd_policy() {
   [[ -n ${2:-} ]] || usage
   require_running
   write_cupsd_conf "$2"
+  # A scheduler set up as installed takes the peer credentials; for a password, they must
+  # not count.
+  if [[ $2 == jobs ]]; then write_files_conf On; else write_files_conf Off; fi
   stop_scheduler
   launch_scheduler
 }

@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -85,6 +86,22 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
     return head + "\r\n" + body;
 }
 
+// Whether an Authorization field proves the user as a scheduler on this machine takes the
+// proof: "PeerCred <name>", where the user of that name is the one at the other end of the
+// socket.
+bool provesPeer(int socket, const QByteArray &authorization)
+{
+    const QByteArray prefix = "PeerCred ";
+    if (!authorization.startsWith(prefix))
+        return false;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    const passwd *user = ::getpwnam(authorization.mid(prefix.size()).trimmed().constData());
+    return user && user->pw_uid == peer.uid;
+}
+
 } // namespace
 
 struct FakePrinterSystem::Client
@@ -111,6 +128,7 @@ struct FakePrinterSystem::Client
     QByteArray resource;
     bool chunked = false;
     qsizetype length = 0;
+    QByteArray authorization;
     QByteArray body;
 };
 
@@ -382,6 +400,7 @@ bool FakePrinterSystem::handleInput(Client &client)
             client.resource = request.value(1);
             client.chunked = false;
             client.length = 0;
+            client.authorization.clear();
             client.body.clear();
             bool expectContinue = false;
             for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -397,6 +416,8 @@ bool FakePrinterSystem::handleInput(Client &client)
                     client.chunked = true;
                 else if (name == "expect" && value.toLower() == "100-continue")
                     expectContinue = true;
+                else if (name == "authorization")
+                    client.authorization = value;
             }
             client.haveHeaders = true;
             if (expectContinue)
@@ -500,6 +521,12 @@ bool FakePrinterSystem::refuse(Client &client, const QByteArray &method, const Q
         return refusal("301 Moved Permanently", "Location: http://localhost:631/elsewhere\r\n");
     case Behaviour::AsksForPassword:
         return refusal("401 Unauthorized", "WWW-Authenticate: Basic realm=\"CUPS\"\r\n");
+    case Behaviour::TakesPeerCredentials:
+        if (provesPeer(client.fd, client.authorization))
+            return false;
+        [[fallthrough]];
+    case Behaviour::RefusesPeerCredentials:
+        return refusal("401 Unauthorized", "WWW-Authenticate: Basic realm=\"CUPS\", PeerCred\r\n");
     case Behaviour::ForbidsJobs:
         return operation == IPP_OP_CREATE_JOB && refusal("403 Forbidden", {});
     case Behaviour::UpgradesOnJob:

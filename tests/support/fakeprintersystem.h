@@ -57,6 +57,11 @@ public:
                                // line of 400 bytes one byte every 50 ms
         EndlessAnswers,        // answers every request with 200 OK and an endless chunked
                                // body, sent as fast as the client reads
+        // As a scheduler on this machine with AuthType Basic: answers 401 Unauthorized and
+        // offers the local socket's peer credentials ("Basic realm, PeerCred") ...
+        TakesPeerCredentials,   // ... and answers a request that carries them, checked as
+                                // the scheduler checks them (the name's user is the peer's)
+        RefusesPeerCredentials, // ... and refuses them all the same
     };
 
     // Where the scheduler listens: a unix socket of its own, or a TCP port on 127.0.0.1.

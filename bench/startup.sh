@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Zanomi developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Start-up time of Zanomi beside two yardsticks, an empty Qt window (barewindow) and the same
-# settings window without Zanomi's start-up around it (samewindow), on a private Xvfb display:
+# Start-up time of Zanomi beside three yardsticks, an empty Qt window (barewindow), the same
+# settings window without Zanomi's start-up around it (samewindow) and a window with the same
+# controls made without any of Zanomi's code (samecontrols), on a private Xvfb display:
 # exec to the window on the screen (mapped), in pairs that take turns (yardstick, then Zanomi),
 # so both see the same machine state; medians of each and the ratio of the medians. Twice:
 # without a printer system (CUPS_SERVER names a socket where nothing answers) and with one, a
@@ -48,10 +49,14 @@ compare() {
     "$zanomiMedian" "$(awk -v a="$zanomiMedian" -v b="$bareMedian" 'BEGIN { print a / b }')" "$pairs"
 }
 
-# Against an empty window, and against the same window without Zanomi's start-up.
+# Against an empty window, the same window without Zanomi's start-up, and the same controls
+# without Zanomi's code. A yardstick the build lacks (an older build) is left out.
 compareBoth() {
-  compare "$1" barewindow
-  compare "$1" samewindow
+  local yardstick
+  for yardstick in barewindow samewindow samecontrols; do
+    [[ -x $build/bench/$yardstick ]] && compare "$1" "$yardstick"
+  done
+  return 0
 }
 
 CUPS_SERVER=$work/nothing.sock compareBoth "no printer system"

@@ -154,7 +154,7 @@ def check_includes(targets, root):
                     faults.append(f"{file.relative_to(root)}:{line}: includes {include}, but {program.name} "
                                   f"({program.folder.relative_to(root)}/CMakeLists.txt) links only "
                                   f"{', '.join(sorted(allowed)) or 'no layer'}")
-    # A header included by several programs is told once.
+    # A fault found twice (a header read by a program through two sources) is told once.
     return list(dict.fromkeys(faults))
 
 

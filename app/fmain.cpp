@@ -13,10 +13,10 @@
 #include <QStyle>
 
 #include "generator/randomsource.h"
+#include "preview/pdfdocument.h"
 #include "preview/printpreview.h"
 #include "render/fontsetup.h"
 #include "render/pagesurface.h"
-#include "render/pdfpagewriter.h"
 #include "render/polygonfigure.h"
 #include "worksheet/worksheetdocument.h"
 #include "rules/numberconversion.h"
@@ -357,7 +357,7 @@ void TForm1::btnPreviewClick()
     const WorksheetNumber number(toInt32(edtPrintNum->text()));
     // A SOURCE_DATE_EPOCH that is no date would refuse the print: said now, before a preview
     // opens, not after 印刷.
-    (void)sourceDateEpoch();
+    (void)printCreationTime();
     QuestionNumber = number;
 
     const PageFrame frame = printerPageFrameNow();

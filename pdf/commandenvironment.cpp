@@ -26,6 +26,7 @@
 #include "files/filenames.h"
 #include "files/localeencoding.h"
 #include "render/fontsetup.h"
+#include "rules/creationtime.h"
 
 namespace zanomi {
 
@@ -134,6 +135,11 @@ QString addressSpaceProblem()
         .arg(limitKiB)
         .arg(kLeastAddressSpaceKiB)
         .arg(kLeastAddressSpaceKiB / 1024);
+}
+
+std::optional<std::int64_t> sourceDateEpoch()
+{
+    return creationTimeFrom(qgetenv("SOURCE_DATE_EPOCH"));
 }
 
 // Qt's PDF writer writes the time of writing in local time, in a form whose length depends

@@ -11,8 +11,10 @@
 // its own options out of the arguments and follows QT_QPA_PLATFORM to a display, none of which
 // suits a command that may run from a terminal set to EUC-JP, from cron or over ssh.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +52,11 @@ inline constexpr long long kLeastAddressSpaceKiB = 256 * 1024;
 // The message refusing a session whose address-space limit is below the least a run needs,
 // or an empty string when the limit (or its absence) leaves enough.
 [[nodiscard]] QString addressSpaceProblem();
+
+// The PDF's creation date that the run's environment asks for (SOURCE_DATE_EPOCH,
+// rules/creationtime.h): nothing where it is unset or empty; throws UserError for a value that
+// is no date.
+[[nodiscard]] std::optional<std::int64_t> sourceDateEpoch();
 
 // With SOURCE_DATE_EPOCH set, the run keeps its times in UTC whatever the local time zone,
 // so that the PDF's creation date (render/pdfpagewriter.h) is written alike in every zone and

@@ -15,7 +15,6 @@
 #include "pdf/worksheetbatch.h"
 #include "printersystem/printerpage.h"
 #include "render/fontsetup.h"
-#include "render/pdfpagewriter.h"
 #include "rules/usererror.h"
 
 namespace zanomi {

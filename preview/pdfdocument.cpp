@@ -18,9 +18,15 @@
 #include "files/writeall.h"
 #include "render/pagecanvas.h"
 #include "render/pdfpagewriter.h"
+#include "rules/creationtime.h"
 #include "rules/usererror.h"
 
 namespace zanomi {
+
+std::optional<std::int64_t> printCreationTime()
+{
+    return creationTimeFrom(qgetenv("SOURCE_DATE_EPOCH"));
+}
 
 QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QString &title)
 {
@@ -29,7 +35,7 @@ QByteArray renderPdf(const std::vector<const RecordedPage *> &pages, const QStri
     buffer.open(QIODevice::WriteOnly);
     bool made = false;
     {
-        PdfPageWriter writer(buffer, title, sourceDateEpoch());
+        PdfPageWriter writer(buffer, title, printCreationTime());
         if (writer.begin()) {
             for (const RecordedPage *page : pages)
                 writer.addPage(*page);

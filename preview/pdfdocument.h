@@ -5,6 +5,8 @@
 // The chosen pages as one PDF document (A4, 600 dpi, fonts embedded), drawn once in memory,
 // and that document written to the file the print dialog names when it prints to a file.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -14,7 +16,12 @@ namespace zanomi {
 
 class RecordedPage;
 
-// The pages as one PDF document in memory, drawn by a PdfPageWriter, with SOURCE_DATE_EPOCH
+// The creation date the window's environment asks its print documents to carry
+// (SOURCE_DATE_EPOCH, rules/creationtime.h): nothing where it is unset or empty; throws
+// UserError for a value that is no date.
+[[nodiscard]] std::optional<std::int64_t> printCreationTime();
+
+// The pages as one PDF document in memory, drawn by a PdfPageWriter, with printCreationTime()
 // as its creation date where that is set (render/pdfpagewriter.h). Throws UserError when the
 // PDF cannot be made, or SOURCE_DATE_EPOCH is set to no time.
 [[nodiscard]] QByteArray renderPdf(const std::vector<const RecordedPage *> &pages,

@@ -13,7 +13,6 @@
 #include "render/pagecanvas.h"
 #include "render/pageplacement.h"
 #include "render/sheet.h"
-#include "rules/usererror.h"
 
 namespace zanomi {
 
@@ -108,32 +107,6 @@ private:
 };
 
 } // namespace
-
-std::optional<std::int64_t> creationTimeFrom(const QByteArray &sourceDateEpoch)
-{
-    if (sourceDateEpoch.isEmpty())
-        return std::nullopt;
-    std::int64_t seconds = 0;
-    bool valid = true;
-    for (const char c : sourceDateEpoch) {
-        valid = valid && c >= '0' && c <= '9';
-        if (!valid)
-            break;
-        seconds = seconds * 10 + (c - '0');
-        valid = seconds <= kLatestCreationTime;
-    }
-    if (!valid)
-        throw UserError(QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「%1」は日時として使えません。"
-                                       "1970年1月1日 0時（UTC）からの秒数を、0 から %2 までの整数で指定してください")
-                            .arg(QString::fromLocal8Bit(sourceDateEpoch))
-                            .arg(kLatestCreationTime));
-    return seconds;
-}
-
-std::optional<std::int64_t> sourceDateEpoch()
-{
-    return creationTimeFrom(qgetenv("SOURCE_DATE_EPOCH"));
-}
 
 PdfPageWriter::PdfPageWriter(QIODevice &device, const QString &title, std::optional<std::int64_t> creationTime)
     : m_device(device)

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -20,17 +19,6 @@ namespace zanomi {
 
 class RecordedPage;
 
-// The latest creation date a PDF date can hold: 9999-12-31 23:59:59 UTC.
-inline constexpr std::int64_t kLatestCreationTime = 253402300799;
-
-// The creation date that the environment asks for, the convention of reproducible builds:
-// SOURCE_DATE_EPOCH, seconds since 1970-01-01 00:00 UTC written in ASCII digits (as `date +%s`
-// prints them), 0 to kLatestCreationTime. Nothing when the variable is unset or empty; throws
-// UserError, naming the value, for anything else, so that no document says another date than
-// the one asked for.
-[[nodiscard]] std::optional<std::int64_t> creationTimeFrom(const QByteArray &sourceDateEpoch);
-[[nodiscard]] std::optional<std::int64_t> sourceDateEpoch();
-
 // Draws recorded pages into a PDF as they come, straight onto an open device: each page on
 // its paper (A4 portrait unless its placement names another), 600 dpi, drawn from the paper's
 // corner, fonts embedded, the title in the document information. A page is written out when
@@ -38,8 +26,10 @@ inline constexpr std::int64_t kLatestCreationTime = 253402300799;
 // long batch go straight to a file.
 //
 // The document information says when the document was made: the time of writing, or, given a
-// creation time (seconds since the epoch), that time in UTC, so that the same pages give the
-// same bytes whenever they are written.
+// creation time (seconds since the epoch, up to 9999-12-31 23:59:59 UTC), that time in UTC, so
+// that the same pages give the same bytes whenever they are written. The writer reads nothing
+// of the process's environment: each program reads the date it is asked for where it meets its
+// environment and hands it over.
 //
 // The writer never opens, closes or commits the device; a caller writing a file decides from
 // finish() whether the file is kept.

@@ -29,7 +29,7 @@ test_packages=(
   lintian man-db bash-completion reuse shellcheck
   locales
   dbus fcitx5 fcitx5-frontend-qt6 fcitx5-anthy
-  at-spi2-core python3-pyatspi
+  at-spi2-core python3 python3-pyatspi
 )
 
 want=("${build_packages[@]}" "${run_packages[@]}")

@@ -5,6 +5,7 @@
 // and of queues described by the PPDs of other printers, held to the print dialog's printer,
 // and the margin frame where no scheduler answers.
 #include "pdfcommandfixture.h"
+#include "preview/printersettings.h"
 
 namespace zanomi {
 namespace {

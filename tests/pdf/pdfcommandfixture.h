@@ -46,7 +46,6 @@
 #include "cupssandbox.h"
 #include "pdf/worksheetbatch.h"
 #include "pdfreadback.h"
-#include "preview/printersettings.h"
 #include "printersystem/pagegeometry.h"
 #include "printersystem/printerpage.h"
 #include "render/polygonfigure.h"

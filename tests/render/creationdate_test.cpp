@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Zanomi developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The PDF's creation date given from outside (SOURCE_DATE_EPOCH): only a whole number of
-// seconds the PDF date can hold is taken; the writer puts it in the document information in
-// UTC, in every local time zone, without moving the objects the cross-reference table points
-// at, so that the same pages give the same bytes.
+// The PDF's creation date given from outside (SOURCE_DATE_EPOCH, read by each program and
+// checked in tests/rules/creationtime_test.cpp): the writer puts it in the document
+// information in UTC, in every local time zone, without moving the objects the
+// cross-reference table points at, so that the same pages give the same bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,33 +21,12 @@
 #include "render/fontsetup.h"
 #include "render/pagedocument.h"
 #include "render/pdfpagewriter.h"
-#include "rules/usererror.h"
 
 namespace zanomi {
 namespace {
 
-TEST(CreationTimeFrom, TakesWholeSecondsThePdfDateHolds)
-{
-    EXPECT_EQ(creationTimeFrom(""), std::nullopt) << "empty stands for unset";
-    EXPECT_EQ(creationTimeFrom("0"), 0);
-    EXPECT_EQ(creationTimeFrom("1700000000"), 1700000000);
-    EXPECT_EQ(creationTimeFrom("0001700000000"), 1700000000);
-    EXPECT_EQ(creationTimeFrom("253402300799"), kLatestCreationTime);
-
-    for (const char *value : {"253402300800", "99999999999999999999999", "-1", "+1", " 1", "1 ", "1.5",
-                              "1e9", "0x10", "abc", "１２"}) {
-        SCOPED_TRACE(value);
-        try {
-            (void)creationTimeFrom(value);
-            ADD_FAILURE() << "taken";
-        } catch (const UserError &error) {
-            EXPECT_EQ(QString::fromUtf8(error.what()),
-                      QStringLiteral("環境変数 SOURCE_DATE_EPOCH の値「%1」は日時として使えません。"
-                                     "1970年1月1日 0時（UTC）からの秒数を、0 から 253402300799 までの整数で指定してください")
-                          .arg(QString::fromUtf8(value)));
-        }
-    }
-}
+// The latest date a PDF date can hold: 9999-12-31 23:59:59 UTC.
+constexpr std::int64_t kLatestCreationTime = 253402300799;
 
 // Two pages with text, as a worksheet has them.
 QByteArray writtenPdf(std::optional<std::int64_t> creationTime, const QString &title = QStringLiteral("Zanomi 問題No.1"))

@@ -140,9 +140,18 @@ def check_includes(targets, root):
                     faults.append(f"{path.relative_to(root)}:{line}: includes {include}, but the link line of "
                                   f"{library.name} ({folder}/CMakeLists.txt) names only "
                                   f"{', '.join(sorted(allowed - {folder})) or 'no layer'}")
+    def own_code_elsewhere(target):
+        # A layer's own sources compiled once more (each file alone, tests/support): the layer's
+        # rule above holds them already.
+        # (What the build generates, such as compiled-in resources, is no one's code here.)
+        paths = [Path(s) if Path(s).is_absolute() else target.folder / s for s in target.sources]
+        written = [p for p in paths if p.is_relative_to(root) and p.relative_to(root).parts[0] in
+                   set(layers) | {"tests", "fuzz", "bench"}]
+        return bool(written) and all(any(p.is_relative_to(root / layer) for layer in layers) for p in written)
+
     programs = [t for t in targets.values()
-                if t.folder.is_relative_to(root / "tests") or t.folder.is_relative_to(root / "fuzz")
-                or t.folder.is_relative_to(root / "bench")]
+                if (t.folder.is_relative_to(root / "tests") or t.folder.is_relative_to(root / "fuzz")
+                    or t.folder.is_relative_to(root / "bench")) and not own_code_elsewhere(t)]
     search = [root / "tests" / "support"]
     for program in sorted(programs, key=lambda t: t.name):
         allowed = layer_names(visible_to(program, targets), layers)

@@ -921,6 +921,24 @@ TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
 
 // ---- A session of its own: bus, input method, screen-reader bus ----------------------------
 
+// Why a part of a test's session did not start: nothing when it runs; a package the machine
+// lacks (the test is skipped then, naming it), or anything else (the test fails).
+struct StartProblem
+{
+    StartProblem() = default;
+    StartProblem(QString reason) : why(std::move(reason)) {}
+    static StartProblem missingPackage(const QString &package)
+    {
+        StartProblem problem(package + QStringLiteral(" is not installed (scripts/install-deps.sh --test)"));
+        problem.packageMissing = true;
+        return problem;
+    }
+    bool none() const { return why.isEmpty(); }
+
+    QString why;
+    bool packageMissing = false;
+};
+
 // A desktop session of the test's own: a home folder that holds the configuration of what
 // runs in it, and a session bus that starts no service of its own (asking for a service not
 // yet up would otherwise start the machine's, with the machine's configuration). Nothing of
@@ -928,11 +946,11 @@ TEST_F(ProgramOnXDisplay, EnterPressesTheFocusedButton)
 class PrivateSession
 {
 public:
-    // Empty when the bus runs; otherwise why not.
-    QString start(const QString &display)
+    // Nothing when the bus runs; otherwise why not.
+    StartProblem start(const QString &display)
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            return QStringLiteral("dbus-daemon is not installed (scripts/install-deps.sh --test)");
+            return StartProblem::missingPackage(QStringLiteral("dbus-daemon"));
         if (!m_home.isValid())
             return QStringLiteral("no temporary home");
         const QString runtime = m_home.filePath(QStringLiteral("runtime"));
@@ -1047,14 +1065,14 @@ private:
 class InputMethod : public PrivateSession
 {
 public:
-    // Empty when it runs; otherwise why not.
-    QString start(const QString &display)
+    // Nothing when it runs; otherwise why not.
+    StartProblem start(const QString &display)
     {
         for (const char *program : {"fcitx5", "fcitx5-remote"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                return QStringLiteral("%1 is not installed (scripts/install-deps.sh --test)").arg(program);
+                return StartProblem::missingPackage(QString::fromLatin1(program));
         }
-        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+        if (StartProblem problem = PrivateSession::start(display); !problem.none())
             return problem;
         if (!write(QStringLiteral(".config/fcitx5/profile"),
                    "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
@@ -1150,10 +1168,10 @@ TEST_F(ProgramOnXDisplay, ThePrintDialogIsAnsweredByKeyboardAlone)
 TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
 {
     InputMethod inputMethod;
-    const QString problem = inputMethod.start(server->display());
-    if (problem.contains(QStringLiteral("not installed")))
-        GTEST_SKIP() << problem.toStdString();
-    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const StartProblem problem = inputMethod.start(server->display());
+    if (problem.packageMissing)
+        GTEST_SKIP() << problem.why.toStdString();
+    ASSERT_TRUE(problem.none()) << problem.why.toStdString();
 
     RunningProgram program(*desktop, inputMethod.programEnvironment());
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
@@ -1201,10 +1219,10 @@ TEST_F(ProgramOnXDisplay, JapaneseTypedThroughAnInputMethodReachesThePaper)
 TEST_F(ProgramOnXDisplay, TheMinusKeyInKanaModeIsTheMinusSign)
 {
     InputMethod inputMethod;
-    const QString problem = inputMethod.start(server->display());
-    if (problem.contains(QStringLiteral("not installed")))
-        GTEST_SKIP() << problem.toStdString();
-    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const StartProblem problem = inputMethod.start(server->display());
+    if (problem.packageMissing)
+        GTEST_SKIP() << problem.why.toStdString();
+    ASSERT_TRUE(problem.none()) << problem.why.toStdString();
 
     RunningProgram program(*desktop, inputMethod.programEnvironment());
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);
@@ -1252,14 +1270,14 @@ TEST_F(ProgramOnXDisplay, TheMinusKeyInKanaModeIsTheMinusSign)
 class ScreenReaderBus : public PrivateSession
 {
 public:
-    // Empty when it runs; otherwise why not.
-    QString start(const QString &display)
+    // Nothing when it runs; otherwise why not.
+    StartProblem start(const QString &display)
     {
         if (!QFileInfo::exists(kLauncher))
-            return QStringLiteral("at-spi2-core is not installed (scripts/install-deps.sh --test)");
+            return StartProblem::missingPackage(QStringLiteral("at-spi2-core"));
         if (!run(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}))
-            return QStringLiteral("python3-pyatspi is not installed (scripts/install-deps.sh --test)");
-        if (const QString problem = PrivateSession::start(display); !problem.isEmpty())
+            return StartProblem::missingPackage(QStringLiteral("python3-pyatspi"));
+        if (StartProblem problem = PrivateSession::start(display); !problem.none())
             return problem;
         m_launcher = &launch(kLauncher, {QStringLiteral("--launch-immediately")});
         // Up once it gives the address of the screen readers' bus.
@@ -1271,8 +1289,9 @@ public:
                     .has_value();
             },
             [this] { return m_launcher->state() != QProcess::NotRunning; });
-        return up ? QString() : QStringLiteral("the screen readers' bus did not start: ")
-                                    + QString::fromUtf8(m_launcher->readAll());
+        if (up)
+            return {};
+        return StartProblem(QStringLiteral("the screen readers' bus did not start: ") + QString::fromUtf8(m_launcher->readAll()));
     }
 
     QStringList programEnvironment() const
@@ -1314,10 +1333,10 @@ private:
 TEST_F(ProgramOnXDisplay, ScreenReadersReadEveryControlByItsLabel)
 {
     ScreenReaderBus bus;
-    const QString problem = bus.start(server->display());
-    if (problem.contains(QStringLiteral("not installed")))
-        GTEST_SKIP() << problem.toStdString();
-    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const StartProblem problem = bus.start(server->display());
+    if (problem.packageMissing)
+        GTEST_SKIP() << problem.why.toStdString();
+    ASSERT_TRUE(problem.none()) << problem.why.toStdString();
 
     RunningProgram program(*desktop, bus.programEnvironment());
     const std::optional<XWindow> window = program.waitForWindow(kSettingsCaption);

@@ -223,7 +223,7 @@ class AcceptedSettingsTest : public ::testing::TestWithParam<AcceptedRow>
 {
 };
 
-TEST_P(AcceptedSettingsTest, everyWorksheetKeepsTheRulesOfItsKind)
+TEST_P(AcceptedSettingsTest, EveryWorksheetKeepsTheRulesOfItsKind)
 {
     const GeneratorInput &input = GetParam().input;
     for (int seed = 0; seed < kSeeds; ++seed) {
@@ -251,7 +251,7 @@ class ConsecutiveTest : public ::testing::TestWithParam<int>
 
 // Six possible starts for six puzzles: every start once, also when the runs are shuffled
 // (where the start no longer stands on vertex 0).
-TEST_P(ConsecutiveTest, tightestRangeUsesEachOfTheSixStartsOnce)
+TEST_P(ConsecutiveTest, TightestRangeUsesEachOfTheSixStartsOnce)
 {
     const int n = GetParam();
     for (const Placement placement : {Placement::InOrder, Placement::Shuffled}) {
@@ -272,7 +272,7 @@ TEST_P(ConsecutiveTest, tightestRangeUsesEachOfTheSixStartsOnce)
     }
 }
 
-TEST_P(ConsecutiveTest, shuffledRunsComeOutOfOrder)
+TEST_P(ConsecutiveTest, ShuffledRunsComeOutOfOrder)
 {
     const int n = GetParam();
     const GeneratorInput input{n, 1, 12, NumberKind::Consecutive, Placement::Shuffled};
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Generator, ConsecutiveTest, ::testing::Range(3, 7),
 // The shuffle swaps each vertex with a partner drawn from all three, so of the 27 equally
 // likely draws 4 give each of three orders and 5 each of the other three; an even
 // (Fisher-Yates) shuffle would give every order 1 in 6.
-TEST(ConsecutiveShuffleTest, triangleOrdersFollowTheSwapWithAnyVertexOdds)
+TEST(ConsecutiveShuffleTest, TriangleOrdersFollowTheSwapWithAnyVertexOdds)
 {
     const GeneratorInput input{3, 1, 1000, NumberKind::Consecutive, Placement::Shuffled};
     const std::map<std::vector<std::int64_t>, int> drawsPerOrder{
@@ -335,7 +335,7 @@ class TotalZeroTest : public ::testing::TestWithParam<int>
 // The number of negatives tells the variant: one for variant 0, two for 1, three for 2.
 // Before the shuffle every variant keeps vertex 0 positive, so negatives on every vertex
 // show that the puzzles are shuffled.
-TEST_P(TotalZeroTest, everyVariantTurnsUpOnShuffledVertices)
+TEST_P(TotalZeroTest, EveryVariantTurnsUpOnShuffledVertices)
 {
     const int n = GetParam();
     const GeneratorInput input{n, 1, 12, NumberKind::TotalZero, Placement::InOrder};
@@ -370,7 +370,7 @@ struct CarryRow
 
 // Besides bringing the largest to the front, the pass decides which numbers land on
 // vertices 1 and 2 and so become the hexagon's other two positives.
-TEST(CarryLargestToFrontTest, largestEndsInFrontAndTheRestShiftAsCarried)
+TEST(CarryLargestToFrontTest, LargestEndsInFrontAndTheRestShiftAsCarried)
 {
     const std::vector<CarryRow> rows{
         {{1, 2, 3, 4, 5, 6}, {6, 1, 2, 3, 4, 5}},
@@ -389,7 +389,7 @@ TEST(CarryLargestToFrontTest, largestEndsInFrontAndTheRestShiftAsCarried)
 // ---------------------------------------------------------------------------------------
 // Reproducibility and what a generation leaves alone.
 
-TEST(GeneratorTest, sameSeedGivesTheSameWorksheet)
+TEST(GeneratorTest, SameSeedGivesTheSameWorksheet)
 {
     for (const NumberKind kind :
          {NumberKind::Consecutive, NumberKind::Arbitrary, NumberKind::TotalZero}) {
@@ -423,7 +423,7 @@ class RefusedSettingsTest : public ::testing::TestWithParam<RefusedRow>
 {
 };
 
-TEST_P(RefusedSettingsTest, refusesWithAMessageAndLeavesTheSetAlone)
+TEST_P(RefusedSettingsTest, RefusesWithAMessageAndLeavesTheSetAlone)
 {
     const RefusedRow &row = GetParam();
     const QString problem = generationProblem(row.input);

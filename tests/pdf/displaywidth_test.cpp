@@ -32,7 +32,7 @@ class DisplayWidthTest : public ::testing::TestWithParam<WidthCase>
 {
 };
 
-TEST_P(DisplayWidthTest, countsTheColumnsATerminalGives)
+TEST_P(DisplayWidthTest, CountsTheColumnsATerminalGives)
 {
     EXPECT_EQ(displayWidth(GetParam().text), GetParam().columns);
 }
@@ -98,7 +98,7 @@ QStringList latinWords(const QString &text)
     return words;
 }
 
-TEST(WrapToWidthTest, keepsToTheWidthAtEveryWidthWithoutCuttingAWord)
+TEST(WrapToWidthTest, KeepsToTheWidthAtEveryWidthWithoutCuttingAWord)
 {
     for (const QString &paragraph : kParagraphs) {
         for (int width = 4; width <= 100; ++width) {
@@ -128,7 +128,7 @@ TEST(WrapToWidthTest, keepsToTheWidthAtEveryWidthWithoutCuttingAWord)
     }
 }
 
-TEST(WrapToWidthTest, breaksWhereAReaderExpects)
+TEST(WrapToWidthTest, BreaksWhereAReaderExpects)
 {
     // The help of the past broke "掛け算" before its "。", then as "掛け" and "算", and
     // "arbitrary" in the middle.
@@ -151,7 +151,7 @@ TEST(WrapToWidthTest, breaksWhereAReaderExpects)
 // mark, where kana meet the kanji or katakana of the next phrase; a number stays with its
 // label and its counter, a particle with what it follows; a term kept together stays whole and
 // comes apart at its blank only where it is wider than the line.
-TEST(WrapToWidthTest, breaksBetweenPhrasesOnly)
+TEST(WrapToWidthTest, BreaksBetweenPhrasesOnly)
 {
     const struct
     {
@@ -182,7 +182,7 @@ TEST(WrapToWidthTest, breaksBetweenPhrasesOnly)
         EXPECT_EQ(wrapToWidth(c.text, c.width), c.lines) << c.what;
 }
 
-TEST(WrapCommandTest, breaksBetweenWordsAndContinuesTheCommand)
+TEST(WrapCommandTest, BreaksBetweenWordsAndContinuesTheCommand)
 {
     const QString command =
         u"zanomi-pdf --polygon square --operation multiply --min 2 --max 15 --number 21 --count 10 二学期.pdf"_s;
@@ -222,7 +222,7 @@ TEST(WrapCommandTest, breaksBetweenWordsAndContinuesTheCommand)
     }
 }
 
-TEST(LayOutTermsTest, textsBesideTheirTermsOrUnderThem)
+TEST(LayOutTermsTest, TextsBesideTheirTermsOrUnderThem)
 {
     const QList<TermAndText> rows{{u"-h, --help"_s, u"この説明を表示します。"_s},
                                   {u"--number, --first-number <n>"_s, u"最初の問題番号。"_s}};

@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_P(MinusSignTest, isTheSignWhereDigitsFollow)
+TEST_P(MinusSignTest, IsTheSignWhereDigitsFollow)
 {
     EXPECT_EQ(tryToInt32(withSign({}, u"5"_s)), -5);
     EXPECT_EQ(tryToInt32(withSign({}, u"５"_s)), -5);
@@ -57,7 +57,7 @@ TEST_P(MinusSignTest, isTheSignWhereDigitsFollow)
     EXPECT_EQ(toInt32(withSign({}, u"007"_s)), -7);
 }
 
-TEST_P(MinusSignTest, isNoNumberAloneNorAnywhereElse)
+TEST_P(MinusSignTest, IsNoNumberAloneNorAnywhereElse)
 {
     const QString refused[] = {
         withSign({}, {}),            // alone
@@ -83,7 +83,7 @@ TEST_P(MinusSignTest, isNoNumberAloneNorAnywhereElse)
 }
 
 // The range fields keep what was typed; the repair writes back only what it must.
-TEST_P(MinusSignTest, rangeTextsStayAsTyped)
+TEST_P(MinusSignTest, RangeTextsStayAsTyped)
 {
     const QString minimum = withSign({}, u"5"_s);
     EXPECT_EQ(repairRange({minimum, u"3"_s}, 3), (RangeTexts{minimum, u"3"_s}));
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMinus, MinusSignTest, ::testing::ValuesIn(kMinusSi
                          });
 
 // Dashes and marks that look like a minus but are none stay refused.
-TEST(MinusSignTest, lookAlikesAreNoSign)
+TEST(MinusSignTest, LookAlikesAreNoSign)
 {
     for (const char16_t c : {u'\u2013', u'\u2014', u'\u2015', u'\u30FB', u'\uFF70', u'~', u'\u301C'}) {
         SCOPED_TRACE(int(c));

@@ -155,7 +155,7 @@ TEST(QuestionLine2Test, showsTheRangeTextsAsTyped)
 // ---------------------------------------------------------------------------------------------
 // Control characters in a printed line
 
-TEST(LineTextTest, tabsAndLineBreaksBecomeBlanksOtherControlsGo)
+TEST(LineTextTest, TabsAndLineBreaksBecomeBlanksOtherControlsGo)
 {
     const struct
     {
@@ -177,7 +177,7 @@ TEST(LineTextTest, tabsAndLineBreaksBecomeBlanksOtherControlsGo)
 }
 
 // A printer's state message, from elsewhere: a terminal's control sequence goes whole.
-TEST(LineTextTest, controlSequencesOfAMessageGoWhole)
+TEST(LineTextTest, ControlSequencesOfAMessageGoWhole)
 {
     const struct
     {
@@ -208,7 +208,7 @@ TEST(LineTextTest, controlSequencesOfAMessageGoWhole)
 // The window starts with its design texts and runs no rule at start-up, so they must be what
 // the rules compose for the initial settings (addition, triangle, consecutive, 1 to 12), and
 // the rules must leave the initial range as it stands.
-TEST(QuestionTextTest, initialSettingsComposeTheDesignTexts)
+TEST(QuestionTextTest, InitialSettingsComposeTheDesignTexts)
 {
     const WorksheetSettings &initial = kInitialSettings;
     EXPECT_EQ(toQString(initial.line1), u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"_s);
@@ -222,7 +222,7 @@ TEST(QuestionTextTest, initialSettingsComposeTheDesignTexts)
     EXPECT_EQ(allowedPlacement(initial.choices.numberKind, initial.choices.placement), initial.choices.placement);
 }
 
-TEST(QuestionTextTest, refusesIndexesOutsideTheLists)
+TEST(QuestionTextTest, RefusesIndexesOutsideTheLists)
 {
     // Where the window turns an item index into a choice.
     EXPECT_EQ(refusalMessage([] { (void)choiceAt<Operation>(2); }), "「演算の種類」の項目番号 2 は範囲外です");
@@ -268,7 +268,7 @@ class RepairRangeTest : public ::testing::TestWithParam<RepairCase>
 {
 };
 
-TEST_P(RepairRangeTest, ordersAndWidensTheRange)
+TEST_P(RepairRangeTest, OrdersAndWidensTheRange)
 {
     const RepairCase &c = GetParam();
     const RangeTexts result = repairRange(c.typed, c.vertexCount);
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RepairCase> &info) { return std::string(info.param.name); });
 
 // Switching to a polygon with fewer corners keeps the range as wide as it was.
-TEST(RepairRangeSequenceTest, fewerCornersNeverNarrowTheRange)
+TEST(RepairRangeSequenceTest, FewerCornersNeverNarrowTheRange)
 {
     RangeTexts texts{u"5"_s, u"8"_s};
     texts = repairRange(texts, 6);
@@ -336,7 +336,7 @@ TEST(RepairRangeSequenceTest, fewerCornersNeverNarrowTheRange)
 
 // The range the settings widen to is exactly the narrowest the generator makes six puzzles
 // from, and the generator's message for one narrower names that width.
-TEST(RepairRangeSequenceTest, widenedRangeIsTheNarrowestTheGeneratorTakes)
+TEST(RepairRangeSequenceTest, WidenedRangeIsTheNarrowestTheGeneratorTakes)
 {
     for (int n = kMinVertexCount; n <= kMaxVertexCount; ++n) {
         SCOPED_TRACE(n);
@@ -370,7 +370,7 @@ class RefusedRangeTest : public ::testing::TestWithParam<RefusedRangeCase>
 
 // The caller writes nothing back when the repair throws, so refusing is all it takes to leave
 // both edits as they were.
-TEST_P(RefusedRangeTest, refusesWithTheTeachersMessage)
+TEST_P(RefusedRangeTest, RefusesWithTheTeachersMessage)
 {
     const RefusedRangeCase &c = GetParam();
     EXPECT_EQ(refusalMessage([&] { (void)repairRange(c.typed, c.vertexCount); }), c.message);
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-TEST(RepairRangeErrorTest, errorsAreTheProgramsReportableKinds)
+TEST(RepairRangeErrorTest, ErrorsAreTheProgramsReportableKinds)
 {
     EXPECT_THROW((void)repairRange({u"abc"_s, u"12"_s}, 3), ConversionError);
     EXPECT_THROW((void)repairRange({u"2147483647"_s, u"2147483647"_s}, 3), UserError);
@@ -423,7 +423,7 @@ TEST(RepairRangeErrorTest, errorsAreTheProgramsReportableKinds)
 // ---------------------------------------------------------------------------------------------
 // Consecutive placement
 
-TEST(AllowedPlacementTest, onlyConsecutiveNumbersKeepTheChoice)
+TEST(AllowedPlacementTest, OnlyConsecutiveNumbersKeepTheChoice)
 {
     const struct
     {
@@ -448,7 +448,7 @@ TEST(AllowedPlacementTest, onlyConsecutiveNumbersKeepTheChoice)
     }
 }
 
-TEST(AllowedPlacementTest, refusesIndexesOutsideTheLists)
+TEST(AllowedPlacementTest, RefusesIndexesOutsideTheLists)
 {
     EXPECT_EQ(refusalMessage([] { (void)choiceAt<Placement>(2); }),
               "「数の配置の連続性」の項目番号 2 は範囲外です");

@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 // ---------------------------------------------------------------------------------------------
 // Byte count
 
-TEST(ShiftJisByteCountTest, countsOneOrTwoBytesPerCharacter)
+TEST(ShiftJisByteCountTest, CountsOneOrTwoBytesPerCharacter)
 {
     const struct
     {
@@ -47,7 +47,7 @@ TEST(ShiftJisByteCountTest, countsOneOrTwoBytesPerCharacter)
 // Every character code page 932 can hold must count exactly as many bytes as the real
 // converter writes for it. Characters it cannot hold are left out: the converter substitutes,
 // skips or drops them, and the count's own rule (two bytes) applies.
-TEST(ShiftJisByteCountTest, agreesWithTheCodePage932Converter)
+TEST(ShiftJisByteCountTest, AgreesWithTheCodePage932Converter)
 {
     QStringEncoder encoder("windows-31j");
     if (!encoder.isValid())

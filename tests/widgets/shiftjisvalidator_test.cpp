@@ -59,7 +59,7 @@ protected:
     QLineEdit m_edit;
 };
 
-TEST_F(ShiftJisLengthValidatorTest, refusesTypingPastTheLimit)
+TEST_F(ShiftJisLengthValidatorTest, RefusesTypingPastTheLimit)
 {
     type(QString(61, u'a'));
     type(u"b"_s);
@@ -68,7 +68,7 @@ TEST_F(ShiftJisLengthValidatorTest, refusesTypingPastTheLimit)
     EXPECT_EQ(m_edit.text(), QString(61, u'a') + u"b"_s);
 }
 
-TEST_F(ShiftJisLengthValidatorTest, countsFullWidthAndHalfWidthTogether)
+TEST_F(ShiftJisLengthValidatorTest, CountsFullWidthAndHalfWidthTogether)
 {
     type(u"ab"_s);
     for (int i = 0; i < 29; ++i)
@@ -95,7 +95,7 @@ TEST_F(ShiftJisLengthValidatorTest, countsFullWidthAndHalfWidthTogether)
 // A paste (or an input-method commit, or a drop) longer than the room left keeps what fits,
 // from its start, in whole characters, wherever the cursor stands; nothing is lost silently
 // from the text that was there.
-TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
+TEST_F(ShiftJisLengthValidatorTest, KeepsWhatFitsOfAPasteOrCommit)
 {
     type(QString(58, u'a'));
     commit(u"かきく"_s); // 6 bytes into the 4 left
@@ -140,7 +140,7 @@ TEST_F(ShiftJisLengthValidatorTest, keepsWhatFitsOfAPasteOrCommit)
 // A paste from a terminal or a spreadsheet brings control characters: the field shows the line
 // as it will be printed, tabs and line breaks as blanks and nothing of the rest, and the
 // cursor stands after what was pasted. What is left of a paste is then held to the limit.
-TEST_F(ShiftJisLengthValidatorTest, controlCharactersOfAPasteAreLeftOut)
+TEST_F(ShiftJisLengthValidatorTest, ControlCharactersOfAPasteAreLeftOut)
 {
     struct Case
     {
@@ -164,7 +164,7 @@ TEST_F(ShiftJisLengthValidatorTest, controlCharactersOfAPasteAreLeftOut)
 
 // The program's own texts may be longer than the teacher may type (line 1 has 64 or 72 bytes):
 // they are shown whole, the teacher may shorten them, but typing cannot make them longer.
-TEST_F(ShiftJisLengthValidatorTest, programTextOverTheLimitIsShownWholeAndOnlyShrinks)
+TEST_F(ShiftJisLengthValidatorTest, ProgramTextOverTheLimitIsShownWholeAndOnlyShrinks)
 {
     const QString line1 = u"　連続した３つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の"_s;
     ASSERT_EQ(shiftJisByteCount(line1), 64);
@@ -187,7 +187,7 @@ TEST_F(ShiftJisLengthValidatorTest, programTextOverTheLimitIsShownWholeAndOnlySh
     EXPECT_EQ(m_edit.text(), line1.chopped(2) + u"x"_s);
 }
 
-TEST_F(ShiftJisLengthValidatorTest, partOfALongTextCanBeReplacedOnlyByWhatMakesItShorter)
+TEST_F(ShiftJisLengthValidatorTest, PartOfALongTextCanBeReplacedOnlyByWhatMakesItShorter)
 {
     const QString line1 =
         u"　任意の４つの数を１回ずつ使って、頂点の和がそれぞれの辺の間の指定された"_s;
@@ -203,7 +203,7 @@ TEST_F(ShiftJisLengthValidatorTest, partOfALongTextCanBeReplacedOnlyByWhatMakesI
     EXPECT_TRUE(m_edit.hasAcceptableInput());
 }
 
-TEST_F(ShiftJisLengthValidatorTest, undoBackToTheProgramTextIsAllowed)
+TEST_F(ShiftJisLengthValidatorTest, UndoBackToTheProgramTextIsAllowed)
 {
     const QString line1 = u"　任意の３つの数を使って、頂点の和がそれぞれの辺の間の指定された"_s;
     m_edit.setText(line1);
@@ -215,7 +215,7 @@ TEST_F(ShiftJisLengthValidatorTest, undoBackToTheProgramTextIsAllowed)
 }
 
 // The window rewrites the line whenever a setting changes, also after the teacher has typed.
-TEST_F(ShiftJisLengthValidatorTest, programTextReplacesATypedOne)
+TEST_F(ShiftJisLengthValidatorTest, ProgramTextReplacesATypedOne)
 {
     type(u"abc"_s);
     const QString line1 =

@@ -84,7 +84,6 @@ TForm1::~TForm1()
     for (QObject *child : children())
         child->disconnect(this);
     plPrev1->OnPrint = nullptr;
-    plPrev1->OnPaperChange = nullptr;
 }
 
 void TForm1::createControls()
@@ -199,9 +198,6 @@ void TForm1::connectHandlers()
     m_exitWatcher->watch(edtMax, [this] { return runReported([this] { edtMaxExit(); }); });
 
     plPrev1->OnPrint = [this](PrintPreview &sender, int page) { plPrev1Print(sender, page); };
-    plPrev1->OnPaperChange = [this](PrintPreview &sender, const PaperFrame &paper) {
-        plPrev1PaperChange(sender, paper);
-    };
 }
 
 void TForm1::FormCreate()
@@ -239,13 +235,6 @@ void TForm1::measurePrinterPage()
 {
     m_pageGeometry = measurePageGeometry(
         [this](int code) { return plSetPrinter1.PrinterMetric(code); });
-}
-
-PageFrame TForm1::printerPageFrameNow()
-{
-    measurePrinterPage();
-    return printerPageFrame(m_pageGeometry.PrintLeft, m_pageGeometry.PrintTop, m_pageGeometry.PrintWidth,
-                            plSetPrinter1.paperFrame());
 }
 
 // The settings rules, shared by every event that repairs the range and recomposes the
@@ -322,29 +311,22 @@ WorksheetPlan TForm1::worksheetPlan() const
 
 void TForm1::MakeData(int kind, int placement)
 {
-    // The rest of the plan was read from the controls once, as the build began.
-    WorksheetPlan plan = m_worksheet.plan();
+    WorksheetPlan plan = worksheetPlan();
     plan.choices.polygonKind = choiceAt<PolygonKind>(kind);
     plan.choices.placement = choiceAt<Placement>(placement);
     m_vertexCount = vertexCountOf(plan.choices.polygonKind);
-    m_worksheet.setPlan(std::move(plan));
-    m_worksheet.makePuzzles(programRandom());
+    m_worksheet = Worksheet::make(std::move(plan), QuestionNumber.shown(), programRandom());
 }
 
 void TForm1::DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
                              int vertexFontHeight, int penWidth, int puzzleIndex, int form)
 {
-    // The worksheet draws slots 0 .. 5 in forms 0 and 1 only; anything else has no figure.
-    if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount || form < 0 || form >= kFigureFormCount)
+    // The worksheet draws slots 0 .. 5 in forms 0 and 1 only, of the polygon it was made with.
+    if (puzzleIndex < 0 || puzzleIndex >= kPuzzleCount || form < 0 || form >= kFigureFormCount
+        || choiceAt<PolygonKind>(kind) != m_worksheet.plan().choices.polygonKind)
         return;
-    if (const PolygonKind polygonKind = choiceAt<PolygonKind>(kind); polygonKind != m_worksheet.plan().choices.polygonKind) {
-        WorksheetPlan plan = m_worksheet.plan();
-        plan.choices.polygonKind = polygonKind;
-        m_worksheet.setPlan(std::move(plan));
-    }
     PageSurface surface(preview.canvas());
-    m_worksheet.drawFigure(surface, puzzleIndex, FigureForm(form), {QPoint(x, y), radius, vertexFontHeight, penWidth},
-                           programRandom());
+    m_worksheet.drawFigure(surface, puzzleIndex, FigureForm(form), {QPoint(x, y), radius, vertexFontHeight, penWidth});
 }
 
 int TForm1::puzzlesWithOtherAnswers() const
@@ -360,42 +342,30 @@ void TForm1::btnPreviewClick()
     (void)printCreationTime();
     QuestionNumber = number;
 
-    const PageFrame frame = printerPageFrameNow();
+    // The printer's page measured now: the teacher may have chosen another printer in the
+    // print dialog since the window was shown.
+    measurePrinterPage();
+    const PageFrame frame = plSetPrinter1.pageFrame();
 
-    // The builder takes its steps through the window's own: each reads the controls as it
-    // runs and hands the step back to the builder.
-    WorksheetSteps steps;
-    steps.generate = [this] { MakeData(rgPolygonKind->itemIndex(), rgSerialType->itemIndex()); };
-    steps.drawFigure = [this](PageSurface &, int slot, FigureForm form) {
-        const FigurePlace place = slotPlace(slot);
-        DrawPolygonLine(*plPrev1, rgPolygonKind->itemIndex(), place.centre.x(), place.centre.y(),
-                        place.radius, place.vertexFontHeight, place.penWidth, slot, int(form));
-    };
-    m_worksheet.setPlan(worksheetPlan());
-    m_worksheet.record(*plPrev1, frame, QuestionNumber, steps);
+    // The worksheet is made once, then laid out; the preview keeps it and lays it out again
+    // itself for the page it prints on. Where the puzzles cannot be made, the preview holds
+    // page 1's header alone, as a worksheet starts.
+    try {
+        MakeData(rgPolygonKind->itemIndex(), rgSerialType->itemIndex());
+    } catch (...) {
+        recordUnmadeWorksheet(*plPrev1, frame, worksheetPlan(), number.shown());
+        throw;
+    }
+    plPrev1->layOut(m_worksheet, frame);
+    // Both pages show the number; printing raises it once per page, so a worksheet printed in
+    // full ends one above the number it shows.
+    QuestionNumber.answerSheetStarted();
     const int withOtherAnswers = puzzlesWithOtherAnswers();
     plPrev1->PageNames = {QStringLiteral("問題用紙"), QStringLiteral("解答用紙")};
     plPrev1->StatusNote = withOtherAnswers == 0
         ? QStringLiteral("どの問題も答えは１つです")
         : QStringLiteral("別解のある問題: %1 問（解答用紙に「%2」）").arg(withOtherAnswers).arg(otherAnswerMarkText());
     plPrev1->Preview();
-}
-
-void TForm1::plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper)
-{
-    // The printer picked in the print dialog gets the worksheet on view laid out for its
-    // page, as if it had been the program's printer from the start; a PDF file the A4 page
-    // zanomi-pdf lays it out on for the program's printer.
-    const PageFrame frame = printerPageFrameNow();
-    if (PaperFrame{frame.paper, frame.printableArea} == paper) {
-        m_worksheet.recordAgain(sender, frame);
-        return;
-    }
-    const PageGeometry file = measurePageGeometry([this](int code) { return plSetPrinter1.fileMetric(code); });
-    const PageFrame fileFrame = printerPageFrame(file.PrintLeft, file.PrintTop, file.PrintWidth,
-                                                 plSetPrinter1.fileFrame());
-    if (PaperFrame{fileFrame.paper, fileFrame.printableArea} == paper)
-        m_worksheet.recordAgain(sender, fileFrame);
 }
 
 void TForm1::plPrev1Print(PrintPreview &, int)

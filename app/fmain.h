@@ -77,9 +77,10 @@ public:
     void edtMaxExit();
     void btnPreviewClick();
     void plPrev1Print(PrintPreview &sender, int page);
-    void plPrev1PaperChange(PrintPreview &sender, const PaperFrame &paper);
 
-    // Workers.
+    // Workers. MakeData makes the worksheet of the controls with this polygon and placement
+    // (Worksheet::make); DrawPolygonLine draws one figure of the worksheet made last onto the
+    // preview's page.
     void MakeData(int kind, int placement);
     void DrawPolygonLine(PrintPreview &preview, int kind, int x, int y, int radius,
                          int vertexFontHeight, int penWidth, int puzzleIndex, int form);
@@ -102,9 +103,6 @@ private:
     void applySettingsRules();
     // The printer's page into PageGeometry, as the window is shown and before every build.
     void measurePrinterPage();
-    // The frame the printer's page gives a worksheet, measured now: the teacher may have
-    // chosen another printer in the print dialog since the window was shown.
-    PageFrame printerPageFrameNow();
     void applyPlacementRule();
     // The worksheet the controls ask for, read from them now.
     WorksheetPlan worksheetPlan() const;
@@ -112,7 +110,7 @@ private:
     PageGeometry m_pageGeometry;
     WorksheetNumber QuestionNumber;
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
-    // The last worksheet: its puzzles, and the hint each question figure showed.
+    // The last worksheet made: its puzzles, and the hint each question figure shows.
     Worksheet m_worksheet;
     FieldExitWatcher *m_exitWatcher = nullptr;
 };

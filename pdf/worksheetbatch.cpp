@@ -95,12 +95,9 @@ void writeBatch(const WorksheetBatch &batch, const PageFrame &frame, PdfPageWrit
         random.seedFromClock();
 
     PageDocument document;
-    Worksheet worksheet(batch.plan);
     const auto record = [&](int index) {
-        // Every worksheet of a batch has its own number; what the document makes of it
-        // after the answer sheet is of no use to a file.
-        WorksheetNumber number(std::int32_t(batch.firstNumber + index));
-        worksheet.record(document, frame, number, random);
+        // Every worksheet of a batch has its own number.
+        Worksheet::make(batch.plan, std::int32_t(batch.firstNumber + index), random).layOut(document, frame);
     };
 
     const int pageCount = 2 * batch.count;

@@ -10,6 +10,7 @@
 #include <QPageSize>
 
 #include "printersystem/pagegeometry.h"
+#include "worksheet/worksheet.h"
 
 namespace zanomi {
 
@@ -155,6 +156,27 @@ int PrinterSettings::fileMetric(int code) const
     settle();
     const std::optional<QPageLayout> a4 = PrinterPage::pageLayout();
     return a4 ? pageLayoutMetric(printableLayout(*a4), resolution(), code) : 0;
+}
+
+namespace {
+
+// The frame of a page measured by its device metrics (printersystem/pagegeometry.h).
+PageFrame measuredFrame(const std::function<int(int code)> &metric, const PaperFrame &paper)
+{
+    const PageGeometry geometry = measurePageGeometry(metric);
+    return printerPageFrame(geometry.PrintLeft, geometry.PrintTop, geometry.PrintWidth, paper);
+}
+
+} // namespace
+
+PageFrame PrinterSettings::pageFrame() const
+{
+    return measuredFrame([this](int code) { return PrinterMetric(code); }, paperFrame());
+}
+
+PageFrame PrinterSettings::filePageFrame() const
+{
+    return measuredFrame([this](int code) { return fileMetric(code); }, fileFrame());
 }
 
 SpoolRequest PrinterSettings::spoolRequest(const QString &title, int copies, const QByteArray &sides) const

@@ -30,6 +30,7 @@
 #include "printersystem/printersystemtask.h"
 #include "printersystem/printjob.h"
 #include "render/pageplacement.h"
+#include "worksheet/worksheetdocument.h"
 
 class QObject;
 
@@ -83,6 +84,14 @@ public:
     PaperFrame fileFrame() const;
     // A device metric of that page (codes in printersystem/pagegeometry.h); 0 without a printer.
     int fileMetric(int code) const;
+
+    // The frame a worksheet is laid out for on this printer's paper, measured now: the header
+    // from the printable area the device metrics give, drawing clipped to paperFrame()
+    // (printerPageFrame); the 5 mm margin without a printer. The one place the window's printer
+    // is turned into a frame, for the preview as for printing.
+    [[nodiscard]] PageFrame pageFrame() const;
+    // The same for a page of a PDF file made for this printer (fileFrame(), fileMetric()).
+    [[nodiscard]] PageFrame filePageFrame() const;
 
     // The job for this printer: its destination, its paper, the copies and the sides asked for
     // ("one-sided", "two-sided-long-edge", "two-sided-short-edge").

@@ -95,8 +95,24 @@ PrintPreview::~PrintPreview()
     restoreCursor();
 }
 
+void PrintPreview::layOut(const Worksheet &worksheet, const PageFrame &frame)
+{
+    m_worksheet = worksheet;
+    m_layingOut = true;
+    try {
+        worksheet.layOut(*this, frame);
+    } catch (...) {
+        m_layingOut = false;
+        m_worksheet.reset();
+        throw;
+    }
+    m_layingOut = false;
+}
+
 void PrintPreview::BeginDoc()
 {
+    if (!m_layingOut)
+        m_worksheet.reset();
     // Drawn from the corner of the printer's paper, clipped to its printable area; whoever
     // records may place the sheet otherwise (setPlacement).
     PagePlacement placement;
@@ -244,10 +260,19 @@ void PrintPreview::layOutFor(const PaperFrame &paper)
 {
     if (placement().frame == paper)
         return;
-    // Recorded again for this paper by whoever made the document.
-    if (const PaperChangeHandler handler = OnPaperChange)
-        handler(*this, paper);
-    // What was not recorded again goes out as it is, placed whole inside the printable area.
+    // The worksheet is laid out again for the printer's page, or for the PDF file's A4 page, as
+    // if that had been the frame from the start: the frame measured now whose paper this is,
+    // the printer's first.
+    if (m_worksheet) {
+        const auto onPaper = [&paper](const PageFrame &frame) {
+            return PaperFrame{frame.paper, frame.printableArea} == paper;
+        };
+        if (const PageFrame frame = m_printer.pageFrame(); onPaper(frame))
+            layOut(*m_worksheet, frame);
+        else if (const PageFrame file = m_printer.filePageFrame(); onPaper(file))
+            layOut(*m_worksheet, file);
+    }
+    // What was not laid out again goes out as it is, placed whole inside the printable area.
     if (placement().frame != paper)
         placeOn(placementOnPaper(this->pages(), paper));
 }

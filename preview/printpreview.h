@@ -18,12 +18,12 @@
 // pages count, and the teacher is told why nothing comes out yet.
 // The job goes out on the stored paper (A4 where the printer has it). A printer picked in the
 // dialog becomes the program's printer once the dialog is accepted (a cancelled dialog changes
-// nothing), and the document, recorded for another printer's paper, is recorded again for this
-// one (OnPaperChange) before anything is printed; the preview shows it so from then on. What
-// cannot be recorded again (no handler) is placed whole inside this printer's printable area.
-// A PDF file is written as zanomi-pdf writes it for the program's printer: A4, laid out for the
-// printable area the printer keeps there (the 5 mm margin without one); the preview goes on
-// showing what the printer prints.
+// nothing), and a worksheet on view (layOut()), laid out for another printer's paper, is laid
+// out again by the preview itself for this one before anything is printed; the preview shows
+// it so from then on. A document that is no worksheet is placed whole inside this printer's
+// printable area. A PDF file is written as zanomi-pdf writes it for the program's printer: A4,
+// laid out for the printable area the printer keeps there (the 5 mm margin without one); the
+// preview goes on showing what the printer prints.
 //
 // Tests drive the modal windows from inside their own event loops: with a preview driver
 // set, Preview() shows the window as usual and, once its modal loop runs, calls the driver
@@ -42,6 +42,7 @@
 
 #include "render/pagedocument.h"
 #include "render/pageplacement.h"
+#include "worksheet/worksheet.h"
 
 class QWidget;
 
@@ -65,7 +66,6 @@ class PrintPreview : public QObject, public PageDocument
 
 public:
     using PrintHandler = std::function<void(PrintPreview &sender, int page)>;
-    using PaperChangeHandler = std::function<void(PrintPreview &sender, const PaperFrame &paper)>;
     using PreviewDriver = std::function<void(PreviewWindow &window)>;
     using PrintDialogDriver = std::function<void(PrintDialog &dialog)>;
 
@@ -87,10 +87,10 @@ public:
     // the job that holds it.
     PrintHandler OnPrint;
 
-    // Fired before printing when the printer's paper (or the printer) is no longer the one the
-    // document was recorded for: the handler records the same document again, laid out for
-    // that paper. Pages it leaves on another paper are placed on this one as they are.
-    PaperChangeHandler OnPaperChange;
+    // Records the worksheet into the document, laid out for the frame, and keeps it: printing
+    // lays it out again for the page the pages go to (a printer picked in the print dialog, a
+    // PDF file). Anything else recorded into the document (BeginDoc) lets it go.
+    void layOut(const Worksheet &worksheet, const PageFrame &frame);
 
     void BeginDoc() override;
     void EndDoc() override;
@@ -120,10 +120,14 @@ public:
 
 private:
     void restoreCursor();
-    // The document on this paper, recorded again or placed (OnPaperChange).
+    // The document on this paper: the worksheet kept laid out again for the frame the
+    // printer's metrics give that paper, anything else placed on it as it is.
     void layOutFor(const PaperFrame &paper);
 
     PrinterSettings &m_printer;
+    // The worksheet the document shows, while it shows one.
+    std::optional<Worksheet> m_worksheet;
+    bool m_layingOut = false;
     bool m_busyCursor = false;
     // Where the last print went to a file: the next dialog opens on it.
     std::optional<QString> m_lastFile;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -13,7 +12,6 @@
 #include <QRect>
 
 #include "generator/answercounter.h"
-#include "generator/randomsource.h"
 #include "render/pagesurface.h"
 #include "render/sheet.h"
 
@@ -427,22 +425,6 @@ void drawVertexNumber(PageSurface &surface, const FigureRequest &request, QPoint
     surface.setFontHeight(fontHeight);
 }
 
-// The vertex a question figure shows: one draw among the vertices the request allows; with
-// all of them allowed (or none), U(n) as ever.
-int chooseHint(std::uint8_t hintChoices, int n, RandomSource &random)
-{
-    const std::uint32_t allowed = hintChoices & ((1u << n) - 1);
-    const int choices = std::popcount(allowed);
-    if (choices == n || choices == 0)
-        return int(random.draw(std::uint64_t(n)));
-    int pick = int(random.draw(std::uint64_t(choices)));
-    for (int k = 0; k < n; ++k) {
-        if (((allowed >> k) & 1u) && pick-- == 0)
-            return k;
-    }
-    return -1;
-}
-
 // Under an answer figure whose puzzle has another answer: below the figure on its right,
 // where no polygon has a line, a circle or a value.
 void drawOtherAnswerMark(PageSurface &surface, const FigureRequest &request)
@@ -456,13 +438,12 @@ void drawOtherAnswerMark(PageSurface &surface, const FigureRequest &request)
 
 } // namespace
 
-int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
-                      int vertexCount, RandomSource &random)
+void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle, int vertexCount)
 {
     surface.setPenWidth(request.penWidth);
     const FigureGeometry geometry = figureGeometry(request.polygonKind, request.centre, request.radius);
     if (geometry.vertices.empty())
-        return kNoHint;
+        return;
     const int n = int(geometry.vertices.size());
     const int fontHeight = request.vertexFontHeight;
 
@@ -473,23 +454,19 @@ int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const 
     if (isChoice(request.operation))
         drawEdgeValues(surface, request, puzzle, geometry, edgeHeight);
 
-    int shownHint = kNoHint;
     if (request.form == FigureForm::Question) {
         surface.setFontHeight(fontHeight);
-        if (request.hint == Hint::OneVertex) {
-            shownHint = chooseHint(request.hintChoices, n, random);
-            drawVertexNumber(surface, request, geometry.vertices[std::size_t(shownHint)],
-                             puzzle.vertices[std::size_t(shownHint)].text);
-        }
+        if (const int hint = request.shownHint; hint >= 0 && hint < n)
+            drawVertexNumber(surface, request, geometry.vertices[std::size_t(hint)],
+                             puzzle.vertices[std::size_t(hint)].text);
     } else if (request.form == FigureForm::Answer) {
         surface.setFontHeight(fontHeight);
         const int count = std::min({vertexCount, kMaxVertexCount, n});
         for (int k = 0; k < count; ++k)
             drawVertexNumber(surface, request, geometry.vertices[std::size_t(k)], puzzle.vertices[std::size_t(k)].text);
-        if (hasOtherAnswer(puzzle, request.shownHint))
+        if (request.otherAnswer)
             drawOtherAnswerMark(surface, request);
     }
-    return shownHint;
 }
 
 } // namespace zanomi

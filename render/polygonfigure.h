@@ -10,7 +10,6 @@
 // from the last vertex back to vertex 0) and stands at that edge's midpoint, anchored so
 // that the text lies outside the polygon. Positions are cut toward zero, never rounded.
 
-#include <cstdint>
 #include <vector>
 
 #include <QPoint>
@@ -23,7 +22,6 @@
 namespace zanomi {
 
 class PageSurface;
-class RandomSource;
 
 struct FigureGeometry
 {
@@ -50,12 +48,12 @@ struct FigureRequest
     int penWidth = 2;
     FigureForm form = FigureForm::Question; // any other value draws no vertex numbers
     Operation operation = Operation::Addition; // any other value draws no edge values
-    Hint hint = Hint::None; // shows one random vertex number in question form
-    // Question form: the vertices the hint is drawn from (bit k for vertex k), all by default.
-    std::uint8_t hintChoices = 0x3f;
-    // Answer form: the vertex the question showed as its hint, or kNoHint. A puzzle that still has
-    // another answer gets the mark under its figure.
+    // Question form: the vertex shown as the hint, or kNoHint (chosen when the worksheet was
+    // made, never here: a figure drawn twice draws the same).
     int shownHint = kNoHint;
+    // Answer form: the puzzle still has another answer, the hint shown considered; the mark
+    // goes under its figure.
+    bool otherAnswer = false;
 };
 
 // The mark under an answer figure whose puzzle has more than one answer.
@@ -68,9 +66,8 @@ inline constexpr int kOtherAnswerMarkHeight = 40;
 // (clear of the circles, inside the figure's share of the sheet and the printable area), is
 // drawn just so much smaller that it fits, but no smaller than a pupil reads without effort
 // (4 mm): below that it is drawn narrower, and the longest numbers of products are broken
-// over two lines. Returns the vertex shown as the hint, or kNoHint.
-int drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle,
-                      int vertexCount, RandomSource &random);
+// over two lines. A hint that is no vertex of the polygon is not drawn.
+void drawPolygonFigure(PageSurface &surface, const FigureRequest &request, const Puzzle &puzzle, int vertexCount);
 
 // Half the width and half the height of the room a figure's texts keep to, round its centre:
 // the six figures' rooms tile the sheet 3 mm apart, so that the numbers of two figures never

@@ -3,6 +3,8 @@
 
 #include "worksheet/worksheet.h"
 
+#include <utility>
+
 #include "generator/randomsource.h"
 #include "render/pagedocument.h"
 #include "render/pagesurface.h"
@@ -66,60 +68,54 @@ PageFrame printerPageFrame(int printLeft, int printTop, int printWidth, const Pa
     return frame;
 }
 
-void Worksheet::makePuzzles(RandomSource &random)
+Worksheet Worksheet::make(WorksheetPlan plan, std::int32_t number, RandomSource &random)
 {
-    m_vertexCount = vertexCountOf(m_plan.choices.polygonKind);
-    generateProblemSet(m_puzzles, generatorInputOf(m_plan), random);
-    m_figures.newPuzzles();
+    Worksheet worksheet;
+    worksheet.m_vertexCount = vertexCountOf(plan.choices.polygonKind);
+    generateProblemSet(worksheet.m_puzzles, generatorInputOf(plan), random);
+    worksheet.m_figures = WorksheetFigures::choose(figureChoicesOf(plan), worksheet.m_puzzles, random);
+    worksheet.m_plan = std::move(plan);
+    worksheet.m_number = number;
+    return worksheet;
 }
 
-int Worksheet::drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
-                          RandomSource &random)
+void Worksheet::drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place) const
 {
-    return m_figures.draw(surface, slot, form, place, figureChoicesOf(m_plan), m_puzzles, m_vertexCount, random);
+    m_figures.draw(surface, slot, form, place, figureChoicesOf(m_plan), m_puzzles, m_vertexCount);
 }
 
-WorksheetSteps Worksheet::stepsFrom(RandomSource &random)
+void Worksheet::layOut(PageDocument &document, const PageFrame &frame) const
 {
     WorksheetSteps steps;
-    steps.generate = [this, &random] { makePuzzles(random); };
-    steps.drawFigure = [this, &random](PageSurface &surface, int slot, FigureForm form) {
-        drawFigure(surface, slot, form, slotPlace(slot), random);
-    };
-    return steps;
-}
-
-void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, RandomSource &random)
-{
-    record(document, frame, number, stepsFrom(random));
-}
-
-void Worksheet::record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number,
-                       const WorksheetSteps &steps)
-{
-    m_recordedNumber.reset();
-    const WorksheetNumber made = number;
-    recordWorksheet(document, frame, headerContentOf(m_plan), number, steps);
-    m_recordedNumber = made;
-}
-
-bool Worksheet::recordAgain(PageDocument &document, const PageFrame &frame)
-{
-    if (!m_recordedNumber)
-        return false;
-    // Every hint was chosen when the question figures were first drawn: drawn again, they
-    // take nothing from a random source, and this one only stands in for the program's.
-    RandomSource unused;
-    WorksheetSteps steps = stepsFrom(unused);
     steps.generate = [] {};
-    WorksheetNumber number = *m_recordedNumber;
+    steps.drawFigure = [this](PageSurface &surface, int slot, FigureForm form) {
+        drawFigure(surface, slot, form, slotPlace(slot));
+    };
+    // The running number is the window's: what the document makes of it is of no use here.
+    WorksheetNumber number(m_number);
     recordWorksheet(document, frame, headerContentOf(m_plan), number, steps);
-    return true;
 }
 
-int Worksheet::puzzlesWithOtherAnswers() const
+namespace {
+
+// The puzzles that could not be made, thrown again once page 1's header is recorded.
+struct Unmade
 {
-    return m_figures.puzzlesWithOtherAnswers(m_puzzles);
+};
+
+} // namespace
+
+void recordUnmadeWorksheet(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
+                           std::int32_t number)
+{
+    WorksheetSteps steps;
+    steps.generate = [] { throw Unmade{}; };
+    steps.drawFigure = [](PageSurface &, int, FigureForm) {};
+    WorksheetNumber shown(number);
+    try {
+        recordWorksheet(document, frame, headerContentOf(plan), shown, steps);
+    } catch (const Unmade &) {
+    }
 }
 
 } // namespace zanomi

@@ -9,11 +9,11 @@
 // settings window and zanomi-pdf both make their worksheets here, so the same plan and the
 // same random source give the same pages on the screen, on paper and in a file.
 //
-// A batch lets the worksheet take every step itself. The window takes each step from a
-// handler of its own (making the puzzles, drawing one figure), which hands it back here.
+// A worksheet is made once, drawing everything it draws at random (the puzzles, then each
+// question figure's hint), and is then a value: laying it out is a function of the worksheet
+// and a page's frame alone.
 
-#include <optional>
-#include <utility>
+#include <cstdint>
 
 #include <QString>
 
@@ -62,61 +62,45 @@ struct WorksheetPlan
 class Worksheet
 {
 public:
+    // No worksheet yet: no puzzles made, the plan's defaults, number 0.
     Worksheet() = default;
-    explicit Worksheet(WorksheetPlan plan) : m_plan(std::move(plan)) {}
 
-    // The plan the puzzles and figures are made from. A new plan is a new worksheet: nothing
-    // of it is recorded yet.
-    [[nodiscard]] const WorksheetPlan &plan() const { return m_plan; }
-    void setPlan(WorksheetPlan plan)
-    {
-        m_plan = std::move(plan);
-        m_recordedNumber.reset();
-    }
-
-    // Makes the six puzzles of the plan; no question figure has shown a hint yet. The vertex
-    // count follows the polygon first; a range text that is no whole number (ConversionError)
-    // or settings that make no sound puzzles (GenerationError) then leave the puzzles as they
-    // were.
-    void makePuzzles(RandomSource &random);
-
-    // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, from the puzzles
-    // made last, with the plan's polygon, operation and hint. Returns the vertex shown as the
-    // hint, or kNoHint (WorksheetFigures::draw).
-    int drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place, RandomSource &random);
+    // Makes the worksheet of the plan that shows the number: the six puzzles first, then the
+    // hint of each question figure, slot 0 first, all from the random source; with each
+    // puzzle, whether it still has another answer with its hint shown. A range text that is no
+    // whole number (ConversionError) or settings that make no sound puzzles (GenerationError)
+    // make no worksheet.
+    [[nodiscard]] static Worksheet make(WorksheetPlan plan, std::int32_t number, RandomSource &random);
 
     // Records the worksheet into the document, laid out and placed for the frame
-    // (recordWorksheet): the header with the number on both pages, the puzzles made once, the
-    // question figures, then the answer figures.
-    void record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, RandomSource &random);
-    // The same, with the caller taking each step, which it hands back to makePuzzles() and
-    // drawFigure() (the window's handlers).
-    void record(PageDocument &document, const PageFrame &frame, WorksheetNumber &number, const WorksheetSteps &steps);
+    // (recordWorksheet): the header with the number on both pages, the question figures, then
+    // the answer figures. Laid out for another frame it draws the same puzzles, hints, number
+    // and texts, exactly as if that frame had been the one from the start; nothing is drawn at
+    // random here.
+    void layOut(PageDocument &document, const PageFrame &frame) const;
 
-    // Records the worksheet recorded last once more, laid out for another frame (the printer
-    // picked in the print dialog): the same puzzles, hints, number and texts, drawn exactly as
-    // if that printer's page had been the frame from the start. Takes nothing from any random
-    // source, and changes no running number. False, and the document untouched, when nothing
-    // was recorded yet.
-    bool recordAgain(PageDocument &document, const PageFrame &frame);
+    // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place (WorksheetFigures).
+    void drawFigure(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place) const;
 
+    [[nodiscard]] const WorksheetPlan &plan() const { return m_plan; }
+    [[nodiscard]] std::int32_t number() const { return m_number; }
     [[nodiscard]] const ProblemSet &puzzles() const { return m_puzzles; }
     [[nodiscard]] int vertexCount() const { return m_vertexCount; }
+    [[nodiscard]] const WorksheetFigures &figures() const { return m_figures; }
     // Puzzles of the worksheet with more than one answer, the hints shown considered.
-    [[nodiscard]] int puzzlesWithOtherAnswers() const;
+    [[nodiscard]] int puzzlesWithOtherAnswers() const { return m_figures.puzzlesWithOtherAnswers(); }
 
 private:
-    // Making the puzzles and drawing each figure in its slot, from the random source given.
-    WorksheetSteps stepsFrom(RandomSource &random);
-
     WorksheetPlan m_plan;
+    std::int32_t m_number = 0;
     ProblemSet m_puzzles{};
     int m_vertexCount = vertexCountOf(kInitialSettings.choices.polygonKind);
-    // The hint each question figure showed, for its answer figure and for a layout again.
     WorksheetFigures m_figures;
-    // The number the plan's worksheet was recorded with, for recordAgain(); none while
-    // nothing of this plan is recorded.
-    std::optional<WorksheetNumber> m_recordedNumber;
 };
+
+// Records what the window shows when the plan's puzzles cannot be made: page 1 with its
+// header only, laid out for the frame as a worksheet's first page starts, the document ended.
+void recordUnmadeWorksheet(PageDocument &document, const PageFrame &frame, const WorksheetPlan &plan,
+                           std::int32_t number);
 
 } // namespace zanomi

@@ -3,6 +3,8 @@
 
 #include "worksheet/worksheetfigures.h"
 
+#include <bit>
+
 #include "generator/randomsource.h"
 #include "worksheet/worksheetdocument.h"
 
@@ -15,6 +17,11 @@ bool isSlot(int slot)
     return slot >= 0 && slot < kPuzzleCount;
 }
 
+bool isKnownKind(PolygonKind polygonKind)
+{
+    return int(polygonKind) >= 0 && int(polygonKind) < kPolygonKindCount;
+}
+
 } // namespace
 
 FigurePlace slotPlace(int slot)
@@ -23,13 +30,40 @@ FigurePlace slotPlace(int slot)
             kFigurePenWidth};
 }
 
-int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
-                           const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount,
-                           RandomSource &random)
+int chooseHint(std::uint8_t allowed, int n, RandomSource &random)
+{
+    const std::uint32_t within = allowed & ((1u << n) - 1);
+    const int choices = std::popcount(within);
+    if (choices == n || choices == 0)
+        return int(random.draw(std::uint64_t(n)));
+    int pick = int(random.draw(std::uint64_t(choices)));
+    for (int k = 0; k < n; ++k) {
+        if (((within >> k) & 1u) && pick-- == 0)
+            return k;
+    }
+    return kNoHint;
+}
+
+WorksheetFigures WorksheetFigures::choose(const FigureChoices &choices, const ProblemSet &puzzles,
+                                          RandomSource &random)
+{
+    WorksheetFigures figures;
+    const bool hinted = choices.hint == Hint::OneVertex && isKnownKind(choices.polygonKind);
+    for (std::size_t k = 0; k < puzzles.size(); ++k) {
+        const Puzzle &puzzle = puzzles[k];
+        if (hinted)
+            figures.m_shownHints[k] = chooseHint(choices.hintFixesAnswer ? puzzle.fixingHints : std::uint8_t(0x3f),
+                                                 vertexCountOf(choices.polygonKind), random);
+        figures.m_otherAnswers[k] = zanomi::hasOtherAnswer(puzzle, figures.m_shownHints[k]);
+    }
+    return figures;
+}
+
+void WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
+                            const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount) const
 {
     if (!isSlot(slot))
-        return kNoHint;
-    const Puzzle &puzzle = puzzles[std::size_t(slot)];
+        return;
     FigureRequest request;
     request.polygonKind = choices.polygonKind;
     request.centre = place.centre;
@@ -38,20 +72,9 @@ int WorksheetFigures::draw(PageSurface &surface, int slot, FigureForm form, cons
     request.penWidth = place.penWidth;
     request.form = form;
     request.operation = choices.operation;
-    request.hint = choices.hint;
-    if (choices.hintFixesAnswer)
-        request.hintChoices = puzzle.fixingHints;
     request.shownHint = m_shownHints[std::size_t(slot)];
-    // A question figure drawn again (the sheet laid out once more for its paper) shows the
-    // hint it showed before, and takes nothing from the random source for it.
-    RandomSource replay;
-    const bool again = form == FigureForm::Question && request.shownHint != kNoHint;
-    if (again)
-        request.hintChoices = std::uint8_t(1u << request.shownHint);
-    const int shown = drawPolygonFigure(surface, request, puzzle, vertexCount, again ? replay : random);
-    if (form == FigureForm::Question)
-        m_shownHints[std::size_t(slot)] = shown;
-    return shown;
+    request.otherAnswer = m_otherAnswers[std::size_t(slot)];
+    drawPolygonFigure(surface, request, puzzles[std::size_t(slot)], vertexCount);
 }
 
 int WorksheetFigures::shownHint(int slot) const
@@ -59,11 +82,16 @@ int WorksheetFigures::shownHint(int slot) const
     return isSlot(slot) ? m_shownHints[std::size_t(slot)] : kNoHint;
 }
 
-int WorksheetFigures::puzzlesWithOtherAnswers(const ProblemSet &puzzles) const
+bool WorksheetFigures::hasOtherAnswer(int slot) const
+{
+    return isSlot(slot) && m_otherAnswers[std::size_t(slot)];
+}
+
+int WorksheetFigures::puzzlesWithOtherAnswers() const
 {
     int count = 0;
-    for (int k = 0; k < kPuzzleCount; ++k)
-        count += hasOtherAnswer(puzzles[std::size_t(k)], m_shownHints[std::size_t(k)]) ? 1 : 0;
+    for (const bool other : m_otherAnswers)
+        count += other ? 1 : 0;
     return count;
 }
 

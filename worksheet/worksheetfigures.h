@@ -3,10 +3,13 @@
 
 #pragma once
 // The six figures of one worksheet, as the settings window and a batch draw them alike: the
-// request for the figure of slot k, and the hint each question figure showed, which its
-// answer figure needs to tell whether the puzzle still has another answer.
+// hint each question figure shows, drawn once as the worksheet is made, and whether each
+// puzzle still has another answer with that hint shown, which its answer figure marks.
+// Drawing a figure takes nothing from a random source, so a worksheet laid out again for
+// another page draws exactly the same figures.
 
 #include <array>
+#include <cstdint>
 
 #include <QPoint>
 
@@ -40,28 +43,39 @@ struct FigurePlace
 // The worksheet's place for the figure of slot 0 .. 5 (worksheetdocument.h).
 [[nodiscard]] FigurePlace slotPlace(int slot);
 
+// The vertex a question figure of an n-cornered polygon shows: one draw among the vertices
+// `allowed` names (bit k for vertex k); with all of them allowed, or none, one draw of U(n).
+[[nodiscard]] int chooseHint(std::uint8_t allowed, int n, RandomSource &random);
+
 class WorksheetFigures
 {
 public:
-    // New puzzles: no question figure has shown a hint yet.
-    void newPuzzles() { m_shownHints.fill(kNoHint); }
+    // No hint shown; every puzzle's verdict as the puzzles themselves give it.
+    WorksheetFigures() = default;
 
-    // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, with the choices.
-    // A question figure's hint is kept for the answer figure of the same slot, and for the
-    // same question figure drawn again before new puzzles come. Returns the vertex shown as
-    // the hint, or kNoHint; a slot outside the worksheet draws nothing.
-    int draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
-             const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount,
-             RandomSource &random);
+    // The figures of new puzzles: with a hint chosen, one draw from the random source for each
+    // question figure, slot 0 first; without, nothing drawn. Each puzzle's verdict follows.
+    [[nodiscard]] static WorksheetFigures choose(const FigureChoices &choices, const ProblemSet &puzzles,
+                                                 RandomSource &random);
 
-    // The hint the question figure of a slot showed, or kNoHint.
+    // Draws the figure of puzzle `slot` (0 .. 5) in the form, at the place, with the choices:
+    // the question with its hint, the answer with the mark where the puzzle has another answer.
+    // A slot outside the worksheet draws nothing.
+    void draw(PageSurface &surface, int slot, FigureForm form, const FigurePlace &place,
+              const FigureChoices &choices, const ProblemSet &puzzles, int vertexCount) const;
+
+    // The hint the question figure of a slot shows, or kNoHint.
     [[nodiscard]] int shownHint(int slot) const;
-
+    // Whether the puzzle of a slot has more than one answer, its hint considered.
+    [[nodiscard]] bool hasOtherAnswer(int slot) const;
     // Puzzles with more than one answer, the hints shown considered.
-    [[nodiscard]] int puzzlesWithOtherAnswers(const ProblemSet &puzzles) const;
+    [[nodiscard]] int puzzlesWithOtherAnswers() const;
+
+    friend bool operator==(const WorksheetFigures &, const WorksheetFigures &) = default;
 
 private:
     std::array<int, kPuzzleCount> m_shownHints{kNoHint, kNoHint, kNoHint, kNoHint, kNoHint, kNoHint};
+    std::array<bool, kPuzzleCount> m_otherAnswers{};
 };
 
 } // namespace zanomi

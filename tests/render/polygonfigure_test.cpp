@@ -15,7 +15,6 @@
 #include "pageinspection.h"
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
-#include "generator/randomsource.h"
 
 namespace zanomi {
 namespace {
@@ -141,11 +140,12 @@ protected:
 
     void draw(const FigureRequest &request, const std::vector<std::int32_t> &values)
     {
-        drawPolygonFigure(surface, request, makePuzzle(values), vertexCountOf(request.polygonKind), random);
+        drawPolygonFigure(surface, request, makePuzzle(values), vertexCountOf(request.polygonKind));
     }
 
-    // Item indexes as they are, those outside the choices included: the figure must cope.
-    static FigureRequest request(int kind, int form, int operation = 0, int hint = 0)
+    // Item indexes as they are, those outside the choices included: the figure must cope. The
+    // hint is the vertex the question shows (kNoHint: none).
+    static FigureRequest request(int kind, int form, int operation = 0, int hint = kNoHint)
     {
         FigureRequest r;
         r.polygonKind = PolygonKind(kind);
@@ -155,7 +155,7 @@ protected:
         r.penWidth = 2;
         r.form = FigureForm(form);
         r.operation = Operation(operation);
-        r.hint = Hint(hint);
+        r.shownHint = hint;
         return r;
     }
 
@@ -167,17 +167,8 @@ protected:
         return placeText(point, anchor, PageSurface(canvas).extentOf(text));
     }
 
-    // True when `random`, seeded with kSeed, has not been drawn from since.
-    bool randomUntouched()
-    {
-        RandomSource fresh(kSeed);
-        return random.draw(1u << 30) == fresh.draw(1u << 30);
-    }
-
-    static constexpr std::uint64_t kSeed = 20240607;
     PageDocument document;
     PageSurface surface{document.canvas()};
-    RandomSource random{kSeed};
 };
 
 TEST_F(PolygonFigureTest, DrawsOutlineThenCirclesThenEdgeValues)
@@ -273,33 +264,30 @@ TEST_F(PolygonFigureTest, EdgeValuesAreTrueSumsAndProducts)
     }
 }
 
-TEST_F(PolygonFigureTest, QuestionWithoutHintLeavesEveryCircleEmptyAndDrawsNothingRandom)
+TEST_F(PolygonFigureTest, QuestionWithoutHintLeavesEveryCircleEmpty)
 {
     for (int kind = 0; kind < 4; ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        document.BeginDoc();
-        random.seed(kSeed);
-        draw(request(kind, 0, 0, 0), kValues);
-        for (const TextCommand &text : commandsOf<TextCommand>(page()))
-            EXPECT_EQ(text.font.height, 60) << "only edge values: " << text.text.toStdString();
-        EXPECT_TRUE(randomUntouched());
+        for (const int hint : {kNoHint, vertexCountOf(PolygonKind(kind)), -2}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " hint " + std::to_string(hint));
+            document.BeginDoc();
+            draw(request(kind, 0, 0, hint), kValues);
+            for (const TextCommand &text : commandsOf<TextCommand>(page()))
+                EXPECT_EQ(text.font.height, 60) << "only edge values: " << text.text.toStdString();
+        }
     }
 }
 
-TEST_F(PolygonFigureTest, QuestionWithHintShowsOneRandomVertexFromOneDraw)
+// The hint is chosen as the worksheet is made (WorksheetFigures); the figure shows the one
+// it is given, every vertex alike.
+TEST_F(PolygonFigureTest, QuestionShowsTheHintItIsGiven)
 {
     for (int kind = 0; kind < 4; ++kind) {
         const int n = vertexCountOf(PolygonKind(kind));
         const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
-        std::set<int> shown;
-        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-            SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
+        for (int vertex = 0; vertex < n; ++vertex) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " vertex " + std::to_string(vertex));
             document.BeginDoc();
-            random.seed(seed);
-            RandomSource twin(seed);
-            const int expectedVertex = int(twin.draw(std::uint64_t(n)));
-
-            draw(request(kind, 0, 0, 1), kValues);
+            draw(request(kind, 0, 0, vertex), kValues);
 
             std::vector<TextCommand> vertexTexts;
             for (const TextCommand &text : commandsOf<TextCommand>(page())) {
@@ -307,25 +295,20 @@ TEST_F(PolygonFigureTest, QuestionWithHintShowsOneRandomVertexFromOneDraw)
                     vertexTexts.push_back(text);
             }
             ASSERT_EQ(vertexTexts.size(), 1u);
-            const QString value = QString::number(kValues[std::size_t(expectedVertex)]);
+            const QString value = QString::number(kValues[std::size_t(vertex)]);
             EXPECT_EQ(vertexTexts[0].text, value);
             EXPECT_EQ(vertexTexts[0].topLeft,
-                      expectedTopLeft(geometry.vertices[std::size_t(expectedVertex)],
-                                      TextAnchor::Center, value, kFontHeight));
-            EXPECT_EQ(random.draw(1u << 30), twin.draw(1u << 30)) << "exactly one draw per figure";
-            shown.insert(expectedVertex);
+                      expectedTopLeft(geometry.vertices[std::size_t(vertex)], TextAnchor::Center, value, kFontHeight));
         }
-        EXPECT_EQ(shown.size(), std::size_t(n)) << "every vertex can be the hint, kind " << kind;
     }
 }
 
 TEST_F(PolygonFigureTest, AnswerShowsEveryVertexCentredInItsCircle)
 {
-    for (const int hint : {0, 1}) {
+    for (const int hint : {kNoHint, 1}) {
         for (int kind = 0; kind < 4; ++kind) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " hint " + std::to_string(hint));
             document.BeginDoc();
-            random.seed(kSeed);
             draw(request(kind, 1, 0, hint), kValues);
             const int n = vertexCountOf(PolygonKind(kind));
             const FigureGeometry geometry = figureGeometry(PolygonKind(kind), kCentre, kRadius);
@@ -341,7 +324,6 @@ TEST_F(PolygonFigureTest, AnswerShowsEveryVertexCentredInItsCircle)
                                           value, kFontHeight))
                     << "vertex " << k;
             }
-            EXPECT_TRUE(randomUntouched()) << "the answer draws nothing random";
         }
     }
 }
@@ -360,13 +342,12 @@ TEST_F(PolygonFigureTest, UnknownKindDrawsNothingButSetsThePen)
 {
     for (const int kind : {4, -1}) {
         document.BeginDoc();
-        random.seed(kSeed);
         FigureRequest r = request(kind, 1, 0, 1);
         r.penWidth = 5;
-        drawPolygonFigure(surface, r, makePuzzle(kValues), 6, random);
+        r.otherAnswer = true;
+        drawPolygonFigure(surface, r, makePuzzle(kValues), 6);
         EXPECT_TRUE(page().commands().empty()) << kind;
         EXPECT_EQ(document.canvas().pen.width, 5);
-        EXPECT_TRUE(randomUntouched());
     }
 }
 
@@ -374,10 +355,10 @@ TEST_F(PolygonFigureTest, OtherSettingsLeaveOutTheirPart)
 {
     const struct { const char *name; int form; int operation; int hint; int edgeValues; int vertexNumbers; } rows[] = {
         {"form 2: no vertex numbers, even with the hint", 2, 0, 1, 4, 0},
-        {"form -1: no vertex numbers", -1, 1, 0, 4, 0},
-        {"operation 2 in the answer: vertex numbers only", 1, 2, 0, 0, 4},
+        {"form -1: no vertex numbers", -1, 1, kNoHint, 4, 0},
+        {"operation 2 in the answer: vertex numbers only", 1, 2, kNoHint, 0, 4},
         {"operation 2 in the question with hint: the hint only", 0, 2, 1, 0, 1},
-        {"operation -1 in the question: no text at all", 0, -1, 0, 0, 0},
+        {"operation -1 in the question: no text at all", 0, -1, kNoHint, 0, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -391,6 +372,25 @@ TEST_F(PolygonFigureTest, OtherSettingsLeaveOutTheirPart)
             ++(text.font.height == 60 ? edgeValues : vertexNumbers);
         EXPECT_EQ(edgeValues, row.edgeValues);
         EXPECT_EQ(vertexNumbers, row.vertexNumbers);
+    }
+}
+
+// The mark goes under an answer figure whose puzzle the worksheet found to have another
+// answer, and nowhere else.
+TEST_F(PolygonFigureTest, MarksTheAnswerOfAPuzzleWithAnotherAnswerOnly)
+{
+    for (const int form : {0, 1}) {
+        for (const bool otherAnswer : {false, true}) {
+            SCOPED_TRACE("form " + std::to_string(form) + (otherAnswer ? " with" : " without") + " another answer");
+            document.BeginDoc();
+            FigureRequest r = request(1, form, 0, 2);
+            r.otherAnswer = otherAnswer;
+            draw(r, {1, 2, 3, 4});
+            int marks = 0;
+            for (const TextCommand &text : commandsOf<TextCommand>(page()))
+                marks += text.text == otherAnswerMarkText() ? 1 : 0;
+            EXPECT_EQ(marks, form == 1 && otherAnswer ? 1 : 0);
+        }
     }
 }
 
@@ -409,7 +409,7 @@ TEST_F(PolygonFigureTest, LeavesPenBrushAndFontAsTheNextFigureExpects)
         surface.setPenWidth(9);
         surface.setBrushColor(Qt::red);
         surface.setFontHeight(30);
-        FigureRequest r = request(2, row.form, row.operation, 0);
+        FigureRequest r = request(2, row.form, row.operation);
         r.penWidth = 3;
         draw(r, {1, 2, 3, 4, 5});
         const PageCanvas &canvas = document.canvas();

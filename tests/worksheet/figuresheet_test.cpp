@@ -35,6 +35,7 @@
 #include "render/pagesurface.h"
 #include "render/polygonfigure.h"
 #include "generator/randomsource.h"
+#include "worksheet/worksheetfigures.h"
 #include "worksheet/worksheetdocument.h"
 
 namespace zanomi {
@@ -163,25 +164,29 @@ protected:
                 request.penWidth = kPenWidth;
                 request.form = FigureForm(form);
                 request.operation = Operation(kFigures[row].operation);
-                request.hint = Hint::OneVertex;
+                const Puzzle puzzle = makePuzzle(kFigures[row]);
+                // The question shows a hint drawn as a worksheet draws it, the answer its mark.
+                if (form == 0)
+                    request.shownHint = chooseHint(0x3f, vertexCountOf(request.polygonKind), random);
+                else
+                    request.otherAnswer = hasOtherAnswer(puzzle, kNoHint);
                 const std::size_t first = page().commands().size();
-                drawPolygonFigure(surface, request, makePuzzle(kFigures[row]),
-                                  vertexCountOf(request.polygonKind), random);
+                drawPolygonFigure(surface, request, puzzle, vertexCountOf(request.polygonKind));
                 figures.push_back(split(kFigures[row], form, request, first));
             }
         }
 
         document.setPrintableArea(kQuarterInchArea);
         document.NewPage();
-        drawInWorksheetSlots(surface, kWorstFigures, random);
+        drawInWorksheetSlots(surface, kWorstFigures);
         document.setPrintableArea(QRect(0, 0, kSheetWidth, kSheetHeight));
         document.NewPage();
-        drawInWorksheetSlots(surface, kMarginlessFigures, random);
+        drawInWorksheetSlots(surface, kMarginlessFigures);
         document.EndDoc();
     }
 
     // Figures in answer form in the worksheet's slots 0 to 5, on the sheet being drawn.
-    void drawInWorksheetSlots(PageSurface &surface, const std::vector<SheetFigure> &sheet, RandomSource &random)
+    void drawInWorksheetSlots(PageSurface &surface, const std::vector<SheetFigure> &sheet)
     {
         for (std::size_t slot = 0; slot < sheet.size(); ++slot) {
             FigureRequest request;
@@ -192,8 +197,10 @@ protected:
             request.penWidth = kPenWidth;
             request.form = FigureForm::Answer;
             request.operation = Operation(sheet[slot].operation);
+            const Puzzle puzzle = makePuzzle(sheet[slot]);
+            request.otherAnswer = hasOtherAnswer(puzzle, kNoHint);
             const std::size_t first = page().commands().size();
-            drawPolygonFigure(surface, request, makePuzzle(sheet[slot]), vertexCountOf(request.polygonKind), random);
+            drawPolygonFigure(surface, request, puzzle, vertexCountOf(request.polygonKind));
             figures.push_back(split(sheet[slot], 1, request, first));
         }
     }

@@ -22,7 +22,7 @@
 #include "render/pagesurface.h"
 #include "render/pdfpagewriter.h"
 #include "worksheet/worksheetdocument.h"
-#include "worksheet/worksheetfigures.h"
+#include "worksheet/worksheet.h"
 
 namespace zanomi {
 namespace {
@@ -34,35 +34,28 @@ using testing::kLetter;
 
 // ---- The worksheet placed on the paper ---------------------------------------------------
 
-// A worksheet of real figures: hexagons with a hint, so that the hint of each question figure
-// is drawn from the random source.
+// A worksheet of real figures: hexagons with a hint, made once, so that the hint of each
+// question figure was drawn from the random source as the worksheet was made.
 class PlacedWorksheet : public ::testing::Test
 {
 protected:
-    // Records the worksheet for a frame from a fresh source with the given seed; returns the
-    // source's next draw afterwards, which tells whether the layout took more from it.
-    std::uint64_t record(const PageFrame &frame, bool dateLine = true)
+    static Worksheet made()
     {
+        WorksheetPlan plan;
+        plan.choices.polygonKind = PolygonKind::Hexagon;
+        plan.choices.numberKind = NumberKind::Consecutive;
+        plan.choices.placement = Placement::InOrder;
+        plan.choices.hint = Hint::OneVertex;
+        plan.choices.dateLine = DateLine::Shown;
+        plan.range = {QStringLiteral("1"), QStringLiteral("12")};
+        plan.line1 = QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。");
+        plan.line2 = QStringLiteral("(数は1～12のどれか)");
         RandomSource random(2024);
-        WorksheetNumber number(5);
-        WorksheetSteps steps;
-        ProblemSet &set = problems;
-        steps.generate = [&] {
-            generateProblemSet(set, GeneratorInput{6, 1, 12, NumberKind::Consecutive, Placement::InOrder}, random);
-            figures.newPuzzles();
-        };
-        FigureChoices choices;
-        choices.polygonKind = PolygonKind::Hexagon;
-        choices.hint = Hint::OneVertex;
-        steps.drawFigure = [&](PageSurface &surface, int slot, FigureForm form) {
-            figures.draw(surface, slot, form, slotPlace(slot), choices, set, 6, random);
-        };
-        recordWorksheet(document, frame,
-                        HeaderContent{0, QStringLiteral("　○に数を入れて、辺の数が両はしの数の和になるようにしなさい。"),
-                                      QStringLiteral("(数は1～12のどれか)"), dateLine},
-                        number, steps);
-        return random.draw(1'000'000'007);
+        return Worksheet::make(plan, 5, random);
     }
+
+    // Lays the worksheet out for a frame.
+    void record(const PageFrame &frame) { worksheet.layOut(document, frame); }
 
     static PageFrame frameFor(QSize paper, double marginPoints)
     {
@@ -78,14 +71,13 @@ protected:
                    - commands.begin());
     }
 
+    const Worksheet worksheet = made();
     PageDocument document;
-    ProblemSet problems{};
-    WorksheetFigures figures;
 };
 
-TEST_F(PlacedWorksheet, HoldsOnEveryPaperAndTakesNoMoreFromTheRandomSource)
+TEST_F(PlacedWorksheet, HoldsOnEveryPaperWithTheSameFigures)
 {
-    const std::uint64_t asItIs = record(frameFor(kA4, 12));
+    record(frameFor(kA4, 12));
     const std::vector<RecordedPage> reference = document.pages();
     const struct
     {
@@ -104,7 +96,7 @@ TEST_F(PlacedWorksheet, HoldsOnEveryPaperAndTakesNoMoreFromTheRandomSource)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(record(c.frame), asItIs) << "the sheet laid out again drew from the random source";
+        record(c.frame);
         ASSERT_EQ(document.pageCount(), 2);
         EXPECT_EQ(document.placement().isUnscaled(), c.unscaled);
         EXPECT_EQ(document.placement().frame.paper, c.frame.paper);

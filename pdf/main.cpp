@@ -18,11 +18,13 @@ int main(int argc, char **argv)
     start.arguments = commandArguments(argc, argv);
     if (const QString problem = addressSpaceProblem(); !problem.isEmpty())
         return refuseToRun(problem);
+    // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
+    // It changes the environment, so it comes before the second thread below, whose reading of
+    // the font configuration reads the environment too (one setenv beside a getenv crashed).
+    const OffscreenToolkit offscreen;
     // The font configuration, which the first page needs, is read on a second thread while
     // the application starts.
     FontConfigurationPreload fonts;
-    // Runs anywhere, a server or a scheduled job included: no display is needed to make PDFs.
-    const OffscreenToolkit offscreen;
     const CommandApplication application(argc > 0 ? argv[0] : nullptr);
     fonts.wait();
     return runPdfCommand(start);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -60,6 +62,70 @@ QString itemText(const QString &id, const QString &state)
 
 } // namespace
 
+// The entries of the printer list: the printers, a separator, and the file last. A scheduler
+// may list tens of thousands of printers, so the list is handed over whole, and nothing
+// measures its rows one by one.
+class PrintDialog::PrinterList : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    struct Entry
+    {
+        QString text;
+        QString id;
+    };
+
+    // The printers; the separator and the file follow.
+    void setPrinters(std::vector<Entry> printers)
+    {
+        beginResetModel();
+        m_printers = std::move(printers);
+        endResetModel();
+    }
+
+    int fileRow() const { return int(m_printers.size()) + 1; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_printers.size()) + 2;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int row = index.row();
+        if (row < int(m_printers.size())) {
+            const Entry &entry = m_printers[size_t(row)];
+            if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+                return entry.text;
+            if (role == kIdRole)
+                return entry.id;
+            return {};
+        }
+        if (row == fileRow()) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
+                return kToFile;
+            if (role == kFileRole)
+                return true;
+            return {};
+        }
+        // The separator, drawn as a line by the list's delegate.
+        if (role == Qt::AccessibleDescriptionRole)
+            return QStringLiteral("separator");
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (index.row() == fileRow() - 1)
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    }
+
+private:
+    std::vector<Entry> m_printers;
+};
+
 PrintDialog::PrintDialog(const Setup &setup, QWidget *parent)
     : QDialog(parent), m_setup(setup), m_tasks(std::make_unique<PrinterSystemTasks>(this))
 {
@@ -71,6 +137,13 @@ PrintDialog::PrintDialog(const Setup &setup, QWidget *parent)
     m_printers = new QComboBox(this);
     m_printers->setObjectName(QStringLiteral("printers"));
     m_printers->setAccessibleName(QStringLiteral("プリンタ"));
+    m_printerList = new PrinterList(m_printers);
+    m_printers->setModel(m_printerList);
+    // Sized for a name, not by measuring every printer listed.
+    m_printers->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_printers->setMinimumContentsLength(28);
+    if (auto *view = qobject_cast<QListView *>(m_printers->view()))
+        view->setUniformItemSizes(true);
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("printerState"));
     m_state->setWordWrap(true);
@@ -174,12 +247,11 @@ PrintDialog::PrintDialog(const Setup &setup, QWidget *parent)
 
     // The program's printer first, with the file; the other printers once they are listed.
     if (!setup.printer.isEmpty()) {
-        m_printers->addItem(setup.printer, setup.printer);
+        m_printerList->setPrinters({{setup.printer, setup.printer}});
         m_pages.emplace(setup.printer, std::nullopt);
+    } else {
+        m_printerList->setPrinters({});
     }
-    m_printers->insertSeparator(m_printers->count());
-    m_printers->addItem(kToFile);
-    m_printers->setItemData(m_printers->count() - 1, true, kFileRole);
     // Without a printer of the program's, nothing is chosen for the teacher: the first printer
     // listed once the list is there, never a file nobody asked for.
     m_printers->setCurrentIndex(setup.lastFile ? m_printers->count() - 1 : setup.printer.isEmpty() ? -1 : 0);
@@ -220,25 +292,27 @@ void PrintDialog::listPrinters(const Listing &listing)
     const bool fileSelected = this->fileSelected();
     const bool noneSelected = m_printers->currentIndex() < 0;
     const QSignalBlocker quiet(m_printers);
-    m_printers->clear();
     std::vector<QString> ids;
     for (const PrinterDestination &destination : destinations.list)
         ids.push_back(destination.id);
     // The program's printer stays on offer, even where the listing failed or missed it.
     if (!m_setup.printer.isEmpty() && std::ranges::find(ids, m_setup.printer) == ids.end())
         ids.insert(ids.begin(), m_setup.printer);
+    std::vector<PrinterList::Entry> entries;
+    entries.reserve(ids.size());
+    int selectedRow = -1;
     for (const QString &id : ids) {
+        if (id == selected)
+            selectedRow = int(entries.size());
         const auto state = m_states.find(id);
-        m_printers->addItem(itemText(id, state == m_states.end() ? QString() : stateWord(state->second)), id);
+        entries.push_back({itemText(id, state == m_states.end() ? QString() : stateWord(state->second)), id});
     }
-    m_printers->insertSeparator(m_printers->count());
-    m_printers->addItem(kToFile);
-    m_printers->setItemData(m_printers->count() - 1, true, kFileRole);
+    m_printerList->setPrinters(std::move(entries));
     int index = -1;
     if (fileSelected)
-        index = m_printers->count() - 1;
+        index = m_printerList->fileRow();
     else if (!noneSelected)
-        index = m_printers->findData(selected, kIdRole);
+        index = selectedRow;
     else if (!ids.empty())
         index = 0; // no printer of the program's (no default): the first one listed
     m_printers->setCurrentIndex(index);

@@ -105,8 +105,11 @@ private:
     void updateButtons();
     void browse();
 
+    class PrinterList;
+
     Setup m_setup;
     QComboBox *m_printers = nullptr;
+    PrinterList *m_printerList = nullptr;
     QLabel *m_state = nullptr;
     QLineEdit *m_file = nullptr;
     QPushButton *m_browse = nullptr;

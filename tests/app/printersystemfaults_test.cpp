@@ -708,7 +708,7 @@ TEST_P(PrintDialogWithoutADefault, OffersThePrintersAndTheFile)
     int offered = 0;
     QString chosenFirst;
     std::optional<std::chrono::milliseconds> longest;
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+    printOnceThroughTheDialog(form->btnPreview, [&](PrintDialog &dialog) {
         const LongestPause pause;
         ASSERT_TRUE(waitForPrinterList(dialog));
         longest = pause.longest();
@@ -717,14 +717,6 @@ TEST_P(PrintDialogWithoutADefault, OffersThePrintersAndTheFile)
         ASSERT_TRUE(pickPrinter(dialog, queue));
         dialog.accept();
     });
-    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
-        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    });
-    const Restore restore([&] {
-        PrintPreview::setPrintDialogDriver(previousDialog);
-        PrintPreview::setPreviewDriver(previousPreview);
-    });
-    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
 
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'/').toStdString();
     EXPECT_EQ(offered, row.listed + 2) << "the printers, a separator and the file";
@@ -765,7 +757,7 @@ TEST(PrintDialogOnASilentPrinterSystem, AnswersAtOnceAndSaysSo)
     bool printOffered = true;
     bool stayedOpen = false;
     QString says;
-    const auto previousDialog = PrintPreview::setPrintDialogDriver([&](PrintDialog &dialog) {
+    printOnceThroughTheDialog(form->btnPreview, [&](PrintDialog &dialog) {
         ASSERT_TRUE(waitForPrinterList(dialog));
         fake.setBehaviour(Behaviour::Silent);
         const LongestPause pause;
@@ -784,14 +776,6 @@ TEST(PrintDialogOnASilentPrinterSystem, AnswersAtOnceAndSaysSo)
         stayedOpen = dialog.isVisible();
         dialog.reject();
     });
-    const auto previousPreview = PrintPreview::setPreviewDriver([&](PreviewWindow &window) {
-        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    });
-    const Restore restore([&] {
-        PrintPreview::setPrintDialogDriver(previousDialog);
-        PrintPreview::setPreviewDriver(previousPreview);
-    });
-    QTest::mouseClick(form->btnPreview, Qt::LeftButton);
 
     ASSERT_TRUE(picked);
     EXPECT_LT(*picked, kAnswersAtOnce);

@@ -5,13 +5,17 @@
 // Driving the program's print dialog as the teacher does: the printer or the file picked in
 // its list, once the list is there.
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QString>
 #include <QTest>
+#include <QToolButton>
 
+#include "preview/previewwindow.h"
 #include "preview/printdialog.h"
+#include "preview/printpreview.h"
 #include "printersystem/printerchoice.h"
 #include "printersystem/printersystemconnection.h"
 
@@ -60,6 +64,19 @@ inline bool printerSystemLists(const QString &id)
             return true;
     }
     return false;
+}
+
+// Clicks the preview button and, in the preview, its print button once, the print dialog
+// answered by `answer`; the drivers the test had are back afterwards.
+inline void printOnceThroughTheDialog(QAbstractButton *previewButton, const PrintPreview::PrintDialogDriver &answer)
+{
+    const auto previousDialog = PrintPreview::setPrintDialogDriver(answer);
+    const auto previousPreview = PrintPreview::setPreviewDriver([](PreviewWindow &window) {
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    });
+    QTest::mouseClick(previewButton, Qt::LeftButton);
+    PrintPreview::setPrintDialogDriver(previousDialog);
+    PrintPreview::setPreviewDriver(previousPreview);
 }
 
 } // namespace zanomi

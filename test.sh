@@ -15,7 +15,7 @@
 #   - each fuzz target for a bounded time (built in build-asan/ too, see fuzz/run.sh).
 # `ctest --preset test` runs the whole suite on the shipped build as well, once
 # `cmake --build --preset test` has built its test programs; this script leaves that out to
-# keep within seven minutes on two processors, since each test already runs once.
+# keep within ten minutes on two processors, since each test already runs once.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 

@@ -425,7 +425,7 @@ PrintDialog::Choice PrintDialog::choice() const
     Choice choice;
     const QString id = selectedPrinter();
     if (fileSelected()) {
-        choice.file = m_file->text();
+        choice.output.file = m_file->text();
     } else if (id != m_setup.printer) {
         const auto page = m_pages.find(id);
         if (page != m_pages.end() && page->second)
@@ -436,11 +436,11 @@ PrintDialog::Choice PrintDialog::choice() const
         choice.pages.fromPage = m_from->value();
         choice.pages.toPage = m_to->value();
     }
-    choice.copies = m_copies->value();
+    choice.output.copies = m_copies->value();
     if (m_longEdge->isChecked())
-        choice.sides = Sides::LongEdge;
+        choice.output.sides = "two-sided-long-edge";
     else if (m_shortEdge->isChecked())
-        choice.sides = Sides::ShortEdge;
+        choice.output.sides = "two-sided-short-edge";
     return choice;
 }
 

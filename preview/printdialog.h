@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -41,13 +42,20 @@ namespace zanomi {
 
 class PrinterSystemTasks;
 
+// Where printed pages go: the program's printer (with the copies, and the sides as CUPS names
+// them), or a PDF file.
+struct PrintOutput
+{
+    std::optional<QString> file;
+    int copies = 1;
+    QByteArray sides = "one-sided";
+};
+
 class PrintDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    enum class Sides { OneSided, LongEdge, ShortEdge };
-
     struct Setup
     {
         // The program's printer ("queue" or "queue/instance"); empty without one.
@@ -61,13 +69,10 @@ public:
     // What was chosen once the dialog was accepted.
     struct Choice
     {
-        // The file to write; none when a printer prints.
-        std::optional<QString> file;
         // The printer picked, when it is not the program's printer, with its page.
         std::optional<PrinterPage::Chosen> otherPrinter;
         PageChoice pages;
-        int copies = 1;
-        Sides sides = Sides::OneSided;
+        PrintOutput output;
     };
 
     PrintDialog(const Setup &setup, QWidget *parent = nullptr);

@@ -181,21 +181,7 @@ int PrintPreview::printWithDialog(QWidget *dialogParent, int pageOnView)
     // Taken only now: a cancelled dialog leaves the printer as it was.
     if (choice.otherPrinter)
         m_printer.adopt(*choice.otherPrinter);
-    PrintOutput output;
-    output.file = choice.file;
-    output.copies = choice.copies;
-    switch (choice.sides) {
-    case PrintDialog::Sides::OneSided:
-        output.sides = "one-sided";
-        break;
-    case PrintDialog::Sides::LongEdge:
-        output.sides = "two-sided-long-edge";
-        break;
-    case PrintDialog::Sides::ShortEdge:
-        output.sides = "two-sided-short-edge";
-        break;
-    }
-    return printPages(pages, output);
+    return printPages(pages, choice.output);
 }
 
 int PrintPreview::printPages(const std::vector<int> &pages, const PrintOutput &output)
@@ -210,10 +196,9 @@ int PrintPreview::printPages(const std::vector<int> &pages, const PrintOutput &o
     std::vector<int> printed;
     {
         const WaitCursor busy;
-        const PaperFrame printerPaper = m_printer.paperFrame();
         // A file is the A4 sheet zanomi-pdf makes for the program's printer; the preview is laid
         // out for the printer again afterwards, so that it shows what the next print gives.
-        layOutFor(file ? m_printer.fileFrame() : printerPaper);
+        layOutFor(file ? Target::File : Target::Printer);
         std::vector<const RecordedPage *> content;
         for (int page : pages) {
             Q_ASSERT_X(page >= 1 && page <= pageCount(), "PrintPreview::printPages",
@@ -230,10 +215,10 @@ int PrintPreview::printPages(const std::vector<int> &pages, const PrintOutput &o
             try {
                 pdf = renderPdf(content, Title);
             } catch (...) {
-                layOutFor(printerPaper);
+                layOutFor(Target::Printer);
                 throw;
             }
-            layOutFor(printerPaper);
+            layOutFor(Target::Printer);
             savePdf(*file, pdf);
             m_lastFile = file;
         } else {
@@ -256,22 +241,16 @@ int PrintPreview::printPages(const std::vector<int> &pages, const PrintOutput &o
     return int(printed.size());
 }
 
-void PrintPreview::layOutFor(const PaperFrame &paper)
+void PrintPreview::layOutFor(Target target)
 {
+    const bool toFile = target == Target::File;
+    const PaperFrame paper = toFile ? m_printer.fileFrame() : m_printer.paperFrame();
     if (placement().frame == paper)
         return;
     // The worksheet is laid out again for the printer's page, or for the PDF file's A4 page, as
-    // if that had been the frame from the start: the frame measured now whose paper this is,
-    // the printer's first.
-    if (m_worksheet) {
-        const auto onPaper = [&paper](const PageFrame &frame) {
-            return PaperFrame{frame.paper, frame.printableArea} == paper;
-        };
-        if (const PageFrame frame = m_printer.pageFrame(); onPaper(frame))
-            layOut(*m_worksheet, frame);
-        else if (const PageFrame file = m_printer.filePageFrame(); onPaper(file))
-            layOut(*m_worksheet, file);
-    }
+    // if that had been the frame from the start.
+    if (m_worksheet)
+        layOut(*m_worksheet, toFile ? m_printer.filePageFrame() : m_printer.pageFrame());
     // What was not laid out again goes out as it is, placed whole inside the printable area.
     if (placement().frame != paper)
         placeOn(placementOnPaper(this->pages(), paper));

@@ -40,6 +40,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "preview/printdialog.h"
 #include "render/pagedocument.h"
 #include "render/pageplacement.h"
 #include "worksheet/worksheet.h"
@@ -49,16 +50,7 @@ class QWidget;
 namespace zanomi {
 
 class PreviewWindow;
-class PrintDialog;
 class PrinterSettings;
-
-// Where printed pages go: the program's printer (with copies and sides), or a PDF file.
-struct PrintOutput
-{
-    std::optional<QString> file;
-    int copies = 1;
-    QByteArray sides = "one-sided";
-};
 
 class PrintPreview : public QObject, public PageDocument
 {
@@ -120,9 +112,10 @@ public:
 
 private:
     void restoreCursor();
-    // The document on this paper: the worksheet kept laid out again for the frame the
-    // printer's metrics give that paper, anything else placed on it as it is.
-    void layOutFor(const PaperFrame &paper);
+    // The document on the page it goes out on, the printer's or a PDF file's A4: the worksheet
+    // kept laid out again for that page's frame, anything else placed on it as it is.
+    enum class Target { Printer, File };
+    void layOutFor(Target target);
 
     PrinterSettings &m_printer;
     // The worksheet the document shows, while it shows one.

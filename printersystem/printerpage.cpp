@@ -248,8 +248,6 @@ PrinterPage::Chosen PrinterPage::measure(const QString &id)
         return found;
     }
     measureOn(connection, id, savedPrinterOptions(id), found);
-    if (!found.layout && !found.printerSystemSilent)
-        found.printerSystemRefusal = printerSystemRefusalMessage(connection, id, false);
     return found;
 }
 
